@@ -1,0 +1,69 @@
+// quarrix: the game.
+#include <cstdio>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
+
+int main(int argc, char** argv) {
+    qe::LaunchOptions& o = qe::LaunchOptions::current();
+    std::string dataDir, cacheDir;
+    uint64_t seed = 0;
+
+    CLI::App app{"Quarrix: a physics driving game"};
+    app.set_version_flag("--version", qe::Application::version());
+    app.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
+    app.add_flag("--no-render", o.noRender, "Run without any rendering");
+    app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG picture");
+    app.add_option("--scene", o.startScene, "Start in this scene");
+    app.add_option("--url", o.url, "Launch link to handle at start");
+    app.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels");
+    app.add_flag("--no-ads", o.noAds, "Report adverts as unsupported");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
+    app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+    app.add_option("--data-dir", dataDir, "Folder for saved progress and preferences");
+    app.add_option("--cache-dir", cacheDir, "Folder for cached files");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "quarrix: %s\n", e.what());
+        return 2;
+    }
+    if (*seedOpt) o.seed = seed;
+    if (!dataDir.empty()) qe::Application::SetPersistentDataPath(std::filesystem::absolute(dataDir));
+    if (!cacheDir.empty()) qe::Application::SetTemporaryCachePath(std::filesystem::absolute(cacheDir));
+    if (o.seed) qe::Random::Seed(*o.seed);
+
+    qe::Application::SetPlaying(true);
+    qe::Engine engine;
+
+    std::string start = o.startScene;
+    if (start.empty()) start = qe::SceneManager::Exists("Intro") ? "Intro" : "Start";
+    if (!qe::SceneManager::Exists(start)) {
+        std::fprintf(stderr, "quarrix: unknown scene \"%s\"\n", start.c_str());
+        return 2;
+    }
+    qe::SceneManager::LoadScene(start);
+
+    qe::MainLoopOptions loop;
+    loop.maxFrames = o.frames;
+    loop.fixedStep = o.headless || o.noRender;
+    loop.targetFrameRate = qe::Application::targetFrameRate();
+    int rc = qe::RunMainLoop(engine, loop);
+    qe::Application::SetPlaying(false);
+    return rc;
+}

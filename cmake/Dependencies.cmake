@@ -1,0 +1,29 @@
+# Every third-party library, found once and gathered into one interface target.
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+find_package(box2d REQUIRED CONFIG)
+find_package(glm REQUIRED CONFIG)
+find_package(nlohmann_json 3 REQUIRED CONFIG)
+find_package(CLI11 REQUIRED CONFIG)
+find_package(Freetype REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+
+add_library(qx_deps INTERFACE)
+target_include_directories(qx_deps SYSTEM INTERFACE /usr/include/stb ${OPENAL_INCLUDE_DIR})
+target_link_libraries(qx_deps INTERFACE
+  SDL2::SDL2 box2d::box2d glm::glm nlohmann_json::nlohmann_json
+  Freetype::Freetype PkgConfig::HARFBUZZ ${OPENAL_LIBRARY} PkgConfig::SNDFILE
+  PkgConfig::GLES PkgConfig::EGL CURL::libcurl OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_compile_definitions(qx_deps INTERFACE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
+
+if(QX_SANITIZE)
+  target_compile_options(qx_deps INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(qx_deps INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace qe {
+
+class Engine;
+
+// Runs frames until the game quits or `maxFrames` frames have run (0: no
+// limit). Frame times come from the real clock; headless runs without a frame
+// cap use a fixed 1/60 s step so they are repeatable and fast.
+struct MainLoopOptions {
+    int maxFrames = 0;
+    int targetFrameRate = 60;
+    bool fixedStep = false;
+};
+
+int RunMainLoop(Engine& engine, const MainLoopOptions& options);
+
+}  // namespace qe

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qe {
+
+// What the program was started with; set once by main(), read by the engine
+// and by game services that depend on how the game was launched.
+struct LaunchOptions {
+    bool headless = false;      // no window: offscreen rendering
+    bool noRender = false;      // no GL at all: pure logic
+    int frames = 0;             // quit after this many frames (0: run until closed)
+    std::string screenshot;     // PNG of the last frame
+    std::string startScene;     // first scene, when not the game's own
+    std::string url;            // launch link (the desktop stand-in for an app link)
+    std::string safeArea;       // "x,y,w,h" in pixels: simulated screen cut-outs
+    bool noAds = false;         // advert service reports itself unsupported
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::optional<uint64_t> seed;
+
+    static LaunchOptions& current();
+};
+
+}  // namespace qe

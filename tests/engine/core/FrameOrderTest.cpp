@@ -1,0 +1,78 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public qe::Behaviour {
+    QE_COMPONENT(Recorder)
+    std::string label = "r";
+    int fixed = 0, updates = 0, lates = 0;
+    void Awake() override { g_events->push_back(label + ".Awake"); }
+    void OnEnable() override { g_events->push_back(label + ".OnEnable"); }
+    void Start() override { g_events->push_back(label + ".Start"); }
+    void FixedUpdate() override { ++fixed; g_events->push_back(label + ".Fixed"); }
+    void Update() override { ++updates; g_events->push_back(label + ".Update"); }
+    void LateUpdate() override { ++lates; g_events->push_back(label + ".Late"); }
+    void OnDisable() override { g_events->push_back(label + ".OnDisable"); }
+    void OnDestroy() override { g_events->push_back(label + ".OnDestroy"); }
+};
+
+class FrameOrderTest : public qxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        g_events = &events;
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        g_events = nullptr;
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(FrameOrderTest, CreationCallbacksThenFrameOrder) {
+    auto* go = qe::GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    events.clear();
+    Advance(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Start", "r.Fixed", "r.Update", "r.Late"}));
+    EXPECT_EQ(r->fixed, 1);
+}
+
+struct StepCase {
+    float dt;
+    int frames;
+    int expectedFixed;
+};
+
+class FixedStepCounts : public FrameOrderTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FixedStepCounts, FixedStepsFollowGameTime) {
+    auto* r = qe::GameObject::Create("A")->AddComponent<Recorder>();
+    Advance(GetParam().frames, GetParam().dt);
+    EXPECT_EQ(r->updates, GetParam().frames);
+    EXPECT_EQ(r->lates, GetParam().frames);
+    EXPECT_EQ(r->fixed, GetParam().expectedFixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, FixedStepCounts,
+                         ::testing::Values(StepCase{0.005f, 40, 10}, StepCase{0.02f, 10, 10},
+                                           StepCase{0.1f, 4, 20}),
+                         [](const auto& info) { return "dt" + std::to_string(static_cast<int>(info.param.dt * 1000)) + "ms"; });
+
+TEST_F(FrameOrderTest, TimeScaleZeroStopsFixedSteps) {
+    auto* r = qe::GameObject::Create("A")->AddComponent<Recorder>();
+    qe::Time::SetTimeScale(0);
+    Advance(10, 0.02f);
+    EXPECT_EQ(r->fixed, 0);
+    EXPECT_EQ(r->updates, 10);
+    qe::Time::SetTimeScale(1);
+}
+
+}  // namespace
