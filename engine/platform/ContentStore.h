@@ -80,6 +80,17 @@ void VisitField(FieldVisitor& v, const char* n, std::shared_ptr<T>& asset) {
     if (v.IsReading()) asset = path.empty() ? nullptr : ContentStore::Load<T>(path);
 }
 
+// A field naming a template (prefab) by its content path. get() loads it once
+// and returns the inert template object, or null when the path is empty or
+// the template is missing.
+struct PrefabRef {
+    std::string path;
+    GameObject* get() const { return path.empty() ? nullptr : ContentStore::LoadPrefab(path); }
+    explicit operator bool() const { return !path.empty(); }
+};
+
+inline void VisitField(FieldVisitor& v, const char* n, PrefabRef& prefab) { v.AssetField(n, prefab.path); }
+
 }  // namespace qe
 
 #define QE_ASSET(Type)                                                        \
