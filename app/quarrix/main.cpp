@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/PlayerPrefs.h"
 
 int main(int argc, char** argv) {
     qe::LaunchOptions& o = qe::LaunchOptions::current();
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     loop.fixedStep = o.headless || o.noRender;
     loop.targetFrameRate = qe::Application::targetFrameRate();
     int rc = qe::RunMainLoop(engine, loop);
+    // Preferences not flushed by the game itself are kept when the game ends.
+    qe::PlayerPrefs::Save();
     qe::Application::SetPlaying(false);
     return rc;
 }
