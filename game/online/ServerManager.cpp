@@ -2,6 +2,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "game/core/PlayerPrefsHelper.h"
+#include "game/core/Utility.h"
 
 namespace qx {
 namespace {
@@ -18,6 +21,23 @@ ServerManager* ServerManager::instance() { return Live().get(); }
 void ServerManager::Awake() {
     if (!Live()) Live() = this;
     qe::DontDestroyOnLoad(gameObject());
+    LoadRemoteConfiguration();
+}
+
+void ServerManager::LoadRemoteConfiguration() {
+    auto stored = Utility::ReadData<qx::RemoteConfiguration>(RemoteConfigurationName);
+    if (stored && stored->version == qe::Application::version()) {
+        remoteConfiguration = *stored;
+        if (remoteConfiguration.defaults) PlayerPrefsHelper::SetDefaults(*remoteConfiguration.defaults);
+    } else {
+        remoteConfiguration = qx::RemoteConfiguration();
+    }
+}
+
+void ServerManager::SaveRemoteConfiguration() {
+    remoteConfiguration.version = qe::Application::version();
+    Utility::WriteData(RemoteConfigurationName, remoteConfiguration);
+    if (remoteConfiguration.defaults) PlayerPrefsHelper::SetDefaults(*remoteConfiguration.defaults);
 }
 
 void ServerManager::OnDestroy() {

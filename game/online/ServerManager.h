@@ -53,6 +53,13 @@ class ServerManager : public qe::Behaviour {
     // Downloads `url` into a temporary file; `callback` gets its path, or none.
     static void DownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback);
 
+    static constexpr const char* RemoteConfigurationName = "remote_configuration";
+    // Reads the stored configuration; one stored by another app version, or
+    // none, gives the defaults. Stored preference defaults are applied.
+    void LoadRemoteConfiguration();
+    // Stores the configuration under the app's version.
+    void SaveRemoteConfiguration();
+
     void Awake() override;
     void OnDestroy() override;
 

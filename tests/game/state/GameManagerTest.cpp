@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/core/PlayerPrefsHelper.h"
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Utility.h"
 #include "game/state/GameStateFixture.h"
@@ -217,6 +218,36 @@ TEST_F(GameManagerTest, ResetProgressKeepsTheIdentity) {
     EXPECT_EQ(GameManager::deviceUuid(), device);
     EXPECT_EQ(GameManager::coins(), 0);
     EXPECT_EQ(GameManager::unlockedVehicles(), std::vector<std::string>{"car"});
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+class RemoteConfigurationStorageTest : public GameStateFixture {};
+
+TEST_F(RemoteConfigurationStorageTest, StoredUnderTheAppVersion) {
+    auto* server = StartServer(321);
+    server->remoteConfiguration.defaults = nlohmann::json{{"GhostEnabled", 0}};
+    server->SaveRemoteConfiguration();
+    qe::DestroyImmediate(server->gameObject());
+
+    auto* again = qe::GameObject::Create("Server")->AddComponent<qx::ServerManager>();
+    EXPECT_EQ(again->remoteConfiguration.coinsPerGem, 321);
+    EXPECT_EQ(qx::PlayerPrefsHelper::GetInt("GhostEnabled"), 0);
+
+    // Another app version's file, or a damaged one, gives the defaults.
+    again->remoteConfiguration.version = "0.0.1-old";
+    qx::Utility::WriteData("remote_configuration", again->remoteConfiguration);
+    again->LoadRemoteConfiguration();
+    EXPECT_EQ(again->remoteConfiguration.coinsPerGem, qx::RemoteConfiguration().coinsPerGem);
+    std::ofstream(qx::Utility::DataFilePath("remote_configuration")) << "{\"type\": \"Remote";
+    qe::LogCapture log;
+    again->LoadRemoteConfiguration();
+    EXPECT_EQ(again->remoteConfiguration.coinsPerGem, qx::RemoteConfiguration().coinsPerGem);
+    EXPECT_TRUE(log.Contains("Failed to deserialize"));
 }
 
 }  // namespace

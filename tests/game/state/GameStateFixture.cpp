@@ -7,6 +7,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/platform/ContentStore.h"
 #include "engine/platform/LaunchOptions.h"
+#include "game/core/PlayerPrefsHelper.h"
 #include "game/core/VehicleDescriptor.h"
 
 namespace qxtest {
@@ -47,6 +48,7 @@ void GameStateFixture::SetUp() {
 }
 
 void GameStateFixture::TearDown() {
+    qx::PlayerPrefsHelper::ResetDefaults();
     qe::WallClock::Set(nullptr);
     qe::LaunchOptions::current() = qe::LaunchOptions();
     EngineFixture::TearDown();
