@@ -87,6 +87,7 @@ void ServerManager::SendRide(const qe::Guid& uuid, const qe::Guid& duel, const s
 }
 
 void ServerManager::UpdateState(const std::string&, int32_t, int32_t) {}
+void ServerManager::LogEvent(const std::string&, int32_t, const std::optional<nlohmann::json>&) {}
 
 void ServerManager::DownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback) {
     if (auto* s = instance()) s->RequestDownloadFile(url, std::move(callback));
