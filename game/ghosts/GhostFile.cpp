@@ -1,34 +1,24 @@
 #include "game/ghosts/GhostFile.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
+#include "game/core/BinaryReader.h"
+#include "game/core/BinaryWriter.h"
+#include "game/core/BitConvertExtention.h"
+#include "game/core/IOException.h"
 
 namespace qx {
 namespace {
 constexpr uint8_t kMagic[3] = {'G', 'H', 'O'};
 constexpr uint8_t kWrittenVersion = 3;
-// Header bytes besides the identifier: magic, version, three origin values.
-constexpr size_t kHeaderBytes = 4 + 12;
 
-void WriteLE(std::vector<uint8_t>& out, int32_t value) {
-    auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
-
-int32_t ReadInt32LE(const uint8_t* p) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return static_cast<int32_t>(u);
-}
-
-void Write7BitLength(std::vector<uint8_t>& out, uint32_t value) {
-    while (value >= 0x80) {
-        out.push_back(static_cast<uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<uint8_t>(value));
+// Identifiers are ASCII; any other byte becomes '?', as an ASCII codec does.
+void ToAscii(std::string& text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
 }
 }  // namespace
 
@@ -56,20 +46,20 @@ std::optional<std::array<int8_t, 4>> GhostFile::Get() {
 
 const std::vector<uint8_t>& GhostFile::bytes() const {
     if (bytesValid_) return bytes_;
-    const std::string empty;
-    const std::string& id = Vehicle ? *Vehicle : empty;
-    bytes_.clear();
-    bytes_.reserve(kHeaderBytes + 5 + id.size() + length_);
-    bytes_.insert(bytes_.end(), std::begin(kMagic), std::end(kMagic));
-    bytes_.push_back(kWrittenVersion);
-    Write7BitLength(bytes_, static_cast<uint32_t>(id.size()));
-    // Identifiers are ASCII; anything else is written as '?' like an ASCII encoder does.
-    for (char c : id) bytes_.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<uint8_t>(c) : '?');
-    WriteLE(bytes_, OriginX);
-    WriteLE(bytes_, OriginY);
-    WriteLE(bytes_, OriginR);
-    const auto* records = reinterpret_cast<const uint8_t*>(buffer_.data());
-    bytes_.insert(bytes_.end(), records, records + length_);
+    std::string id = Vehicle.value_or("");
+    ToAscii(id);
+    BinaryWriter writer;
+    writer.data().swap(bytes_);
+    writer.data().clear();
+    writer.data().reserve(4 + 5 + id.size() + 12 + length_);
+    writer.WriteBytes(kMagic, sizeof kMagic);
+    writer.WriteByte(kWrittenVersion);
+    writer.WriteString(id);
+    BitConvertExtention::WriteLE(writer, OriginX);
+    BitConvertExtention::WriteLE(writer, OriginY);
+    BitConvertExtention::WriteLE(writer, OriginR);
+    writer.WriteBytes(buffer_.data(), length_);
+    writer.data().swap(bytes_);
     bytesValid_ = true;
     return bytes_;
 }
@@ -117,33 +107,29 @@ bool GhostFile::ReadBytes(const uint8_t* data, size_t size) {
     if (!std::equal(std::begin(kMagic), std::end(kMagic), data)) return Fail("not a ghost file");
     Version = data[3];
     if (Version != 2 && Version != 3) return Fail("unsupported ghost version " + std::to_string(Version));
-    size_t pos = 4;
-
-    // Identifier length: 7 bits per byte, least significant group first, at
-    // most five bytes and never more than a signed 32-bit count.
-    uint64_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        if (shift > 28) return Fail("bad identifier length");
-        if (pos >= size) return Fail("header cut short");
-        uint8_t b = data[pos++];
-        length |= static_cast<uint64_t>(b & 0x7F) << shift;
-        if (!(b & 0x80)) break;
+    // The reader throws on a header that ends early or a malformed length;
+    // both make an invalid ghost. The length is checked against the bytes
+    // left before anything is allocated.
+    BinaryReader reader(std::span<const uint8_t>(data, size));
+    std::string id;
+    try {
+        for (int i = 0; i < 4; ++i) reader.ReadByte();  // magic and version, checked above
+        uint32_t length = reader.Read7BitEncodedInt();
+        if (length > 0x7FFFFFFF) return Fail("bad identifier length");
+        if (length > reader.remaining()) return Fail("header cut short");
+        auto raw = reader.ReadBytes(length);
+        id.assign(raw.begin(), raw.end());
+        OriginX = BitConvertExtention::ReadInt32LE(reader);
+        OriginY = BitConvertExtention::ReadInt32LE(reader);
+        OriginR = BitConvertExtention::ReadInt32LE(reader);
+    } catch (const IOException& e) {
+        OriginX = OriginY = OriginR = 0;
+        return Fail(std::string("header cut short: ") + e.what());
     }
-    if (length > 0x7FFFFFFF) return Fail("bad identifier length");
-    if (length > size - pos) return Fail("header cut short");
-    std::string id(reinterpret_cast<const char*>(data + pos), static_cast<size_t>(length));
-    for (char& c : id)
-        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    pos += static_cast<size_t>(length);
-
-    if (size - pos < 12) return Fail("header cut short");
-    OriginX = ReadInt32LE(data + pos);
-    OriginY = ReadInt32LE(data + pos + 4);
-    OriginR = ReadInt32LE(data + pos + 8);
-    pos += 12;
-
-    buffer_.assign(reinterpret_cast<const int8_t*>(data + pos), reinterpret_cast<const int8_t*>(data + size));
-    length_ = size - pos;
+    ToAscii(id);
+    const auto* records = reinterpret_cast<const int8_t*>(data + reader.position());
+    buffer_.assign(records, reinterpret_cast<const int8_t*>(data + size));
+    length_ = buffer_.size();
     Vehicle = std::move(id);
     return true;
 }

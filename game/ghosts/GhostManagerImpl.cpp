@@ -1,16 +1,13 @@
 #include "game/ghosts/GhostManagerImpl.h"
 
-#include <cmath>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtil.h"
+#include "game/core/Utility.h"
 
 namespace qx {
 namespace fs = std::filesystem;
@@ -18,20 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kGhostExtension = ".ghost";
 constexpr const char* kMetadataExtension = ".meta";
-// A metadata record is a few hundred bytes; anything huge is not one.
-constexpr size_t kMaxMetadataSize = 1u << 20;
 
 // Runs a file operation; a storage failure is logged and reported as false.
 template <class Fn>
-bool Guarded(const char* what, Fn&& fn) {
-    try {
-        return fn();
-    } catch (const fs::filesystem_error& e) {
-        qe::Log::Error(std::string(what) + ": " + e.what());
-    } catch (const std::ios_base::failure& e) {
-        qe::Log::Error(std::string(what) + ": " + e.what());
-    }
-    return false;
+bool Guarded(Fn&& fn) {
+    return Utility::IO(std::forward<Fn>(fn)).value_or(false);
 }
 
 // Sets the file's modification time to the current wall-clock time.
@@ -49,7 +37,6 @@ void MoveFile(const fs::path& from, const fs::path& to) {
     fs::remove(from, ec);
 }
 
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 }  // namespace
 
 void GhostManagerImpl::Awake() { directory = qe::Application::temporaryCachePath() / "ghosts"; }
@@ -62,78 +49,19 @@ fs::path GhostManagerImpl::MetadataPath(const qe::Guid& ride) const {
     return directory / (ride.ToString() + kMetadataExtension);
 }
 
-bool GhostManagerImpl::WriteMetadataFile(const fs::path& path, const GhostMetadata& m) {
-    nlohmann::json j = {
-        {"level", m.level},
-        {"ride", m.ride.ToString()},
-        {"url", m.url},
-        {"personalBest", m.personalBest},
-        {"nick", m.nick},
-        {"avatar", m.avatar},
-        {"distance", m.distance},
-        {"time", Finite(m.time)},
-        {"progress", Finite(m.progress)},
-        {"driverStyle", m.driverStyle},
-    };
-    return qe::WriteFileAtomic(path, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+bool GhostManagerImpl::WriteMetadataFile(const fs::path& path, const GhostMetadata& metadata) {
+    return Utility::WriteFile(path, metadata);
 }
 
 std::optional<GhostMetadata> GhostManagerImpl::ReadMetadataFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return std::nullopt;
-    auto fail = [&path]() -> std::optional<GhostMetadata> {
-        qe::Log::Warning(qe::Format("Failed to deserialize {0} from {1}", "GhostMetadata", path.string()));
-        return std::nullopt;
-    };
-    auto text = qe::ReadFileText(path, kMaxMetadataSize);
-    if (!text) return fail();
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) return fail();
-
-    GhostMetadata m;
-    bool ok = true;
-    auto text_ = [&](const char* key, std::string& out) {
-        if (auto it = j.find(key); it != j.end()) {
-            if (it->is_string()) out = it->get<std::string>();
-            else ok = false;
-        }
-    };
-    auto number = [&](const char* key, auto& out) {
-        if (auto it = j.find(key); it != j.end()) {
-            if (it->is_number()) out = it->get<std::remove_reference_t<decltype(out)>>();
-            else ok = false;
-        }
-    };
-    std::string ride;
-    text_("ride", ride);
-    auto guid = qe::Guid::Parse(ride);
-    if (!guid) return fail();
-    m.ride = *guid;
-    text_("level", m.level);
-    text_("url", m.url);
-    text_("nick", m.nick);
-    text_("avatar", m.avatar);
-    text_("driverStyle", m.driverStyle);
-    if (auto it = j.find("personalBest"); it != j.end()) {
-        if (it->is_boolean()) m.personalBest = it->get<bool>();
-        else ok = false;
-    }
-    if (auto it = j.find("distance"); it != j.end()) {
-        if (it->is_number_integer() && it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX)
-            m.distance = static_cast<int>(it->get<int64_t>());
-        else ok = false;
-    }
-    number("time", m.time);
-    number("progress", m.progress);
-    if (!ok) return fail();
-    return m;
+    return Utility::ReadFile<GhostMetadata>(path);
 }
 
 std::optional<GhostMetadata> GhostManagerImpl::GetMetadata(const qe::Guid& ride) {
     if (auto it = loadedMetadata.find(ride); it != loadedMetadata.end()) return it->second;
     fs::path path = MetadataPath(ride);
     std::optional<GhostMetadata> record;
-    Guarded("Cannot read ghost metadata", [&] {
+    Guarded([&] {
         record = ReadMetadataFile(path);
         // Each first lookup keeps the entry fresh for another seven days.
         if (record) Touch(path);
@@ -156,7 +84,7 @@ std::shared_ptr<GhostFile> GhostManagerImpl::GetGhost(const qe::Guid& ride) {
 }
 
 bool GhostManagerImpl::SaveMetadata(const GhostMetadata& metadata) {
-    return Guarded("Cannot save ghost metadata", [&] {
+    return Guarded([&] {
         fs::path path = MetadataPath(metadata.ride);
         fs::create_directories(directory);
         if (!WriteMetadataFile(path, metadata)) return false;
@@ -171,7 +99,7 @@ bool GhostManagerImpl::AddGhost(const GhostMetadata& metadata, const GhostFile& 
         qe::Log::Error("Not storing ghost " + metadata.ride.ToString() + ": the recording has no vehicle");
         return false;
     }
-    return Guarded("Cannot store ghost", [&] {
+    return Guarded([&] {
         fs::create_directories(directory);
         if (!file.Save(GhostPath(metadata.ride))) return false;
         return SaveMetadata(metadata);
@@ -201,7 +129,7 @@ void GhostManagerImpl::AddMetadata(const GhostMetadata& metadata, std::function<
 }
 
 void GhostManagerImpl::StoreDownload(const GhostMetadata& metadata, const fs::path& downloaded) {
-    bool stored = Guarded("Cannot store downloaded ghost", [&] {
+    bool stored = Guarded([&] {
         fs::create_directories(directory);
         fs::path target = GhostPath(metadata.ride);
         fs::remove(target);
@@ -231,7 +159,7 @@ void GhostManagerImpl::CheckCache() {
     }
     auto now = qe::WallClock::UtcNow();
     for (const fs::path& meta : metas) {
-        Guarded("Cannot prune the ghost cache", [&] {
+        Guarded([&] {
             auto modified = std::chrono::file_clock::to_sys(fs::last_write_time(meta));
             if (now - modified > MaxAge) {
                 fs::remove(meta);
@@ -242,7 +170,7 @@ void GhostManagerImpl::CheckCache() {
         });
     }
     for (const fs::path& ghost : ghosts) {
-        Guarded("Cannot prune the ghost cache", [&] {
+        Guarded([&] {
             fs::path meta = ghost;
             if (!fs::exists(meta.replace_extension(kMetadataExtension))) fs::remove(ghost);
             return true;

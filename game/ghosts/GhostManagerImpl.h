@@ -53,8 +53,9 @@ class GhostManagerImpl final : public qe::Behaviour {
     std::filesystem::path GhostPath(const qe::Guid& ride) const;
     std::filesystem::path MetadataPath(const qe::Guid& ride) const;
 
-    // The metadata file encoding. Missing file: none, silently; a file that
-    // does not decode: none with the warning "Failed to deserialize ...".
+    // The metadata file: an object-graph file of the record (Utility).
+    // Missing file: none, silently; a file that does not decode: none with
+    // the warning "Failed to deserialize GhostMetadata from <path>".
     static bool WriteMetadataFile(const std::filesystem::path& path, const GhostMetadata& metadata);
     static std::optional<GhostMetadata> ReadMetadataFile(const std::filesystem::path& path);
 

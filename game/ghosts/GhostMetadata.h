@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Guid.h"
 
 namespace qx {
@@ -20,5 +22,12 @@ struct GhostMetadata {
 
     friend bool operator==(const GhostMetadata&, const GhostMetadata&) = default;
 };
+
+// The record as a JSON object, members named like the fields; the ride is
+// its GUID text. Reading keeps the defaults of missing members and throws
+// nlohmann::json::type_error for a member of the wrong type, a distance out
+// of range or a ride that is not a GUID.
+void to_json(nlohmann::json& j, const GhostMetadata& m);
+void from_json(const nlohmann::json& j, GhostMetadata& m);
 
 }  // namespace qx

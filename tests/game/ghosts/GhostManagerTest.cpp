@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -142,6 +143,17 @@ TEST_F(GhostCache, FirstLookupRefreshesTheEntryAndMissesAreRemembered) {
     EXPECT_EQ(GhostManager::GetMetadata(rideB_)->level, "beacheasy1");
 }
 
+TEST_F(GhostCache, MetadataFileIsATypedObjectGraphDocument) {
+    fs::path p = cacheDir() / "good.meta";
+    ASSERT_TRUE(GhostManagerImpl::WriteMetadataFile(p, Meta(rideA)));
+    auto doc = nlohmann::json::parse(*qe::ReadFileText(p));
+    EXPECT_EQ(doc["type"], "GhostMetadata");
+    EXPECT_EQ(doc["value"]["ride"], rideA);
+    EXPECT_EQ(doc["value"]["distance"], 812);
+    EXPECT_EQ(doc["value"]["personalBest"], true);
+    EXPECT_EQ(GhostManagerImpl::ReadMetadataFile(p), Meta(rideA));
+}
+
 TEST_F(GhostCache, UnreadableMetadataReadsAsNoneWithAWarning) {
     std::string good;
     {
@@ -149,16 +161,23 @@ TEST_F(GhostCache, UnreadableMetadataReadsAsNoneWithAWarning) {
         ASSERT_TRUE(GhostManagerImpl::WriteMetadataFile(p, Meta(rideA)));
         good = *qe::ReadFileText(p);
     }
+    auto doc = [](const std::string& value) { return R"({"type": "GhostMetadata", "value": )" + value + "}"; };
+    const std::string ride_ = std::string(R"("ride": ")") + rideA + R"(")";
     const std::string cases[] = {
         "",
         good.substr(0, good.size() / 2),
         "[1, 2, 3]",
         "\x01\x02\xff\xfe garbage",
-        R"({"ride": "not-a-guid", "level": "forest01"})",
-        std::string(R"({"ride": ")") + rideA + R"(", "distance": "far"})",
-        std::string(R"({"ride": ")") + rideA + R"(", "distance": 1e20})",
-        std::string(R"({"ride": ")") + rideA + R"(", "personalBest": 1})",
-        std::string(R"({"ride": ")") + rideA + R"(", "nick": null})",
+        R"({"value": {}})",
+        doc("[1]"),
+        doc(R"({"ride": "not-a-guid", "level": "forest01"})"),
+        doc(R"({"level": "forest01"})"),
+        doc("{" + ride_ + R"(, "distance": "far"})"),
+        doc("{" + ride_ + R"(, "distance": 1e20})"),
+        doc("{" + ride_ + R"(, "distance": 3000000000})"),
+        doc("{" + ride_ + R"(, "personalBest": 1})"),
+        doc("{" + ride_ + R"(, "nick": null})"),
+        doc("{" + ride_ + R"(, "time": "soon"})"),
     };
     auto ride = Meta(rideA).ride;
     for (const auto& text : cases) {
@@ -170,13 +189,19 @@ TEST_F(GhostCache, UnreadableMetadataReadsAsNoneWithAWarning) {
                                                             manager->MetadataPath(ride).string()))
             << text;
     }
+    // A document of another record type is not metadata either.
+    WriteText(manager->MetadataPath(ride), R"({"type": "PlayerState", "value": {)" + ride_ + "}}");
+    manager->loadedMetadata.clear();
+    EXPECT_FALSE(GhostManager::GetMetadata(ride));
+
     // Fields that are missing take their defaults.
-    WriteText(manager->MetadataPath(ride), std::string(R"({"ride": ")") + rideA + R"("})");
+    WriteText(manager->MetadataPath(ride), doc("{" + ride_ + "}"));
     manager->loadedMetadata.clear();
     auto partial = GhostManager::GetMetadata(ride);
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->ride, ride);
     EXPECT_EQ(partial->distance, 0);
+    EXPECT_FALSE(partial->personalBest);
 }
 
 TEST_F(GhostCache, BrokenGhostFilesAreNotGhosts) {
