@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tool/ToolCommand.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/ghosts/GhostFile.h"
 #include "game/ghosts/GhostVehiclePlayer.h"
@@ -109,8 +110,18 @@ int Record(const GhostOptions& o) {
         std::fprintf(stderr, "quarrix-tool: no start pose on the input\n");
         return kExitFailure;
     }
-    if (!recorder.file->Save(o.out)) {
-        std::fprintf(stderr, "quarrix-tool: cannot write %s\n", o.out.c_str());
+    bool saved;
+    std::string why;
+    {
+        // The save logs its own reasons; they go into the one error line.
+        qe::LogCapture log;
+        qe::Log::SetStderrEnabled(false);
+        saved = recorder.file->Save(o.out);
+        qe::Log::SetStderrEnabled(true);
+        if (!log.entries().empty()) why = ": " + log.entries().front().message;
+    }
+    if (!saved) {
+        std::fprintf(stderr, "quarrix-tool: cannot write %s%s\n", o.out.c_str(), why.c_str());
         return kExitFailure;
     }
     std::printf("%lld steps, %zu records, %zu bytes\n", static_cast<long long>(recorder.frame),

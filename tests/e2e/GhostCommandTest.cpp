@@ -1,6 +1,8 @@
 // Whole-program test of `quarrix-tool ghost`: record -> read -> play.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -168,6 +170,10 @@ TEST_F(GhostCommand, InvalidInputFailsWithOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << input << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir / "x.ghost")) << input;
     }
+    std::ofstream(dir / "blocker") << "a file, not a folder";
+    ToolRun unwritable = Tool("ghost record --vehicle kart --out " + Path("blocker/x.ghost"), "0 0 0\n");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1) << unwritable.err;
 }
 
 }  // namespace
