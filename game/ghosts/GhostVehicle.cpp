@@ -1,5 +1,7 @@
 #include "game/ghosts/GhostVehicle.h"
 
+#include "game/ghosts/GhostHelper.h"
+
 namespace qx {
 
 GhostVehicle::GhostVehicle(const GhostVehicle& other)
@@ -26,8 +28,7 @@ void GhostVehicle::Fields(qe::FieldVisitor& v) {
 
 GhostPosition GhostVehicle::ChassisPose() const {
     if (!chassisTransform) return {};
-    glm::vec3 p = chassisTransform->position();
-    return GhostPosition::FromPose(p.x, p.y, chassisTransform->eulerAngles().z);
+    return GhostHelper::GetGhostPosition(*chassisTransform);
 }
 
 }  // namespace qx

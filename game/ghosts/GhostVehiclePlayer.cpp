@@ -4,18 +4,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "game/ghosts/GhostHelper.h"
 
 namespace qx {
-namespace {
-void SetLayerRecursively(qe::GameObject* object, int layer) {
-    object->SetLayer(layer);
-    for (qe::Transform* child : object->transform()->children()) SetLayerRecursively(child->gameObject(), layer);
-}
-}  // namespace
 
 void GhostVehiclePlayer::Awake() {
     GhostVehicle::Awake();
-    SetLayerRecursively(gameObject(), GhostLayer);
+    GhostHelper::SetLayer(*gameObject(), GhostLayer);
     // Drawn behind the player's vehicle.
     qe::Transform* t = transform();
     t->SetPosition(t->position() + glm::vec3(0.0f, 0.0f, 1.0f));
