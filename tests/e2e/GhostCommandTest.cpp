@@ -151,6 +151,24 @@ TEST_F(GhostCommand, RecordReadPlayRoundTrip) {
     EXPECT_NEAR(shown.back()[0], static_cast<float>(game.savedPosition.x) / 100.0f, 1e-4f);
 }
 
+TEST_F(GhostCommand, FreezeCountsStepsOfTheGivenLength) {
+    struct Case {
+        const char* step;
+        const char* records;
+    };
+    const Case cases[] = {{"", "[[100, 0, 0, 0]]"}, {"--step 0.01", "[[127, 0, 0, 0], [73, 0, 0, 0]]"}};
+    for (const auto& c : cases) {
+        ToolRun rec = Tool(std::string("ghost record --vehicle kart --out ") + Path("f.ghost") + " " + c.step,
+                           "1.5 -2 90\nfreeze 2\n");
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        ToolRun read = Tool("ghost read " + Path("f.ghost"));
+        ASSERT_EQ(read.status, 0) << read.err;
+        auto doc = nlohmann::json::parse(read.out);
+        EXPECT_EQ(doc["origin"], nlohmann::json::parse("[150, -200, 90]")) << c.step;
+        EXPECT_EQ(doc["records"], nlohmann::json::parse(c.records)) << c.step;
+    }
+}
+
 TEST_F(GhostCommand, InvalidInputFailsWithOneLine) {
     std::ofstream(dir / "bad.ghost", std::ios::binary) << "GHO\x04garbage";
     for (const char* sub : {"read", "play"}) {
