@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/render/RenderSystem.h"
 
 int main(int argc, char** argv) {
     qe::LaunchOptions& o = qe::LaunchOptions::current();
@@ -49,7 +50,17 @@ int main(int argc, char** argv) {
     if (o.seed) qe::Random::Seed(*o.seed);
 
     qe::Application::SetPlaying(true);
+    // Headless runs draw through SDL's offscreen driver (EGL, no display).
+    if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     qe::Engine engine;
+    qe::RenderSystem* render = nullptr;
+    if (!o.noRender) {
+        render = &engine.GetSubsystem<qe::RenderSystem>();
+        if (!o.screenshot.empty()) {
+            if (o.frames > 0) render->CaptureFrame(o.frames);
+            else qe::Log::Warning("--screenshot needs --frames; no picture will be saved");
+        }
+    }
 
     std::string start = o.startScene;
     if (start.empty()) start = qe::SceneManager::Exists("Intro") ? "Intro" : "Start";
@@ -64,6 +75,15 @@ int main(int argc, char** argv) {
     loop.fixedStep = o.headless || o.noRender;
     loop.targetFrameRate = qe::Application::targetFrameRate();
     int rc = qe::RunMainLoop(engine, loop);
+    if (!o.screenshot.empty() && render) {
+        if (render->lastFrame().empty()) {
+            std::fprintf(stderr, "quarrix: no frame was drawn; %s not written\n", o.screenshot.c_str());
+            rc = rc ? rc : 1;
+        } else if (!render->lastFrame().SavePng(o.screenshot)) {
+            std::fprintf(stderr, "quarrix: cannot write %s\n", o.screenshot.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
     qe::Application::SetPlaying(false);
     return rc;
 }
