@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     app.add_option("--url", o.url, "Launch link to handle at start");
     app.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels");
     app.add_flag("--no-ads", o.noAds, "Report adverts as unsupported");
+    app.add_flag("--tv", o.tv, "Behave as on a television device");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
     app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
             rc = rc ? rc : 1;
         }
     }
+    // Preferences not flushed by the game itself are kept when the game ends.
+    qe::PlayerPrefs::Save();
     qe::Application::SetPlaying(false);
     return rc;
 }
