@@ -1,9 +1,13 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/LaunchOptions.h"
 #include "engine/render/Image.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "support/EngineFixture.h"
 
@@ -24,9 +28,17 @@ protected:
     // Pixel at (x, y) counted from the bottom-left, as screen points are.
     static glm::ivec4 At(const qe::Image& img, int x, int y);
 
+    // A perspective camera at `position` looking along +z over a black background.
+    qe::Camera* MakeCamera(glm::vec3 position = {0, 0, -10}, float fieldOfView = 60.0f);
+    // An axis-aligned quad mesh in the x-y plane facing the camera.
+    qe::GameObject* MakeQuad(const std::string& name, glm::vec3 center, glm::vec2 size,
+                             std::shared_ptr<qe::Material> material);
+    // A flat colour material of the given shader ("Unlit/Color", "Unlit/Transparent").
+    static std::shared_ptr<qe::Material> Colored(const std::string& shader, glm::vec4 color);
+
 private:
     qe::RenderSystem* render_ = nullptr;
-    int savedW_ = 0, savedH_ = 0;
+    qe::LaunchOptions saved_;
 };
 
 // Colour equality within a tolerance per channel.
