@@ -134,7 +134,8 @@ void ParticleSystem::Simulate(float dt) {
         return;
     }
     emitAccumulator_ += std::max(0.0f, Pick(emission.rateOverTime) * emission.rateOverTimeMultiplier) * dt;
-    int n = static_cast<int>(emitAccumulator_);
+    // The small allowance keeps rounding in the running sum from dropping a particle (10 per second for 1 s is 10).
+    int n = static_cast<int>(emitAccumulator_ + 1e-3f);
     if (n > 0) {
         emitAccumulator_ -= static_cast<float>(n);
         Emit(n);
