@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/platform/FileUtil.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
@@ -60,9 +62,8 @@ std::vector<uint8_t> Image::EncodePng() const {
 bool Image::SavePng(const std::filesystem::path& path) const {
     auto bytes = EncodePng();
     if (bytes.empty()) return false;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    // Written beside and renamed over, so a reader never sees half a picture.
+    return WriteFileAtomic(path, bytes);
 }
 
 std::optional<Image> Image::DecodePng(const std::vector<uint8_t>& bytes, std::string* error) {
