@@ -95,7 +95,8 @@ void ScrollRect::OnInitializePotentialDrag(const PointerEventData&) { velocity =
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
     if (!isActiveAndEnabled() || !content) return;
     dragging_ = true;
-    pointerStart_ = ToViewLocal(e.position);
+    // From the press point, so the content keeps up with the finger over the drag threshold.
+    pointerStart_ = ToViewLocal(e.pressPosition);
     contentStart_ = content->anchoredPosition;
 }
 

@@ -115,8 +115,10 @@ Selectable* Selectable::FindSelectable(MoveDirection dir) const {
         glm::vec2 v = s->screenRect().center() - from;
         float dot = glm::dot(d, v);
         if (dot <= 0) continue;
-        // Favours near candidates that lie straight ahead.
-        float score = dot / std::max(glm::dot(v, v), 1e-4f);
+        // Favours near candidates that lie straight ahead: sideways distance
+        // counts double, so the next item of a row beats a nearer one in another row.
+        float side = glm::length(v - d * dot);
+        float score = dot / std::max(dot * dot + 4.0f * side * side, 1e-4f);
         if (score > bestScore) {
             bestScore = score;
             best = s;
