@@ -38,6 +38,7 @@ std::shared_ptr<AudioMixer> AudioMixer::Load(const std::string& contentPath) {
 AudioMixer::AudioMixer() { AddGroup("Master", ""); }
 
 AudioMixer::~AudioMixer() {
+    Evaluate();  // groups that outlive the mixer keep their last volume
     for (auto& g : groups_) g->mixer_ = nullptr;
     for (auto& s : snapshots_) s->mixer_ = nullptr;
 }

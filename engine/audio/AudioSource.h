@@ -50,6 +50,8 @@ class AudioSource : public Behaviour {
     float effectiveGain() const;
     // The gain handed to the device for the main clip (0 when not playing).
     float outputGain() const { return voice_.gain(); }
+    // The main clip's voice (for inspection).
+    const AudioVoice& mainVoice() const { return voice_; }
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
