@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Wait.h"
 #include "game/monetization/MonetizationManager.h"
+#include "game/notifications/NotificationManager.h"
 #include "game/online/ServerManager.h"
 
 namespace qx {
@@ -44,9 +45,9 @@ qe::Routine Intro::Load() {
     ServerManager::LoadPrivacy();
     co_await Wait([] { return ServerManager::Privacy().has_value(); }, privacyTimeout);
 
-    // 2. Adverts (notifications start here too once the game has them). A
-    // new profile waits for its sign-in.
+    // 2. Adverts and push notifications; a new profile waits for its sign-in.
     MonetizationManager::Initialize();
+    NotificationManager::Initialize();
     if (GameManager::newProfile())
         co_await Wait([] { return GameManager::ready(); }, authTimeout, [this](float p) { authProgress = p; });
 

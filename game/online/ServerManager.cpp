@@ -94,7 +94,12 @@ void ServerManager::DownloadFile(const std::string& url, std::function<void(std:
     else if (callback) callback(std::nullopt);
 }
 
+void ServerManager::RegisterDevice(const std::string& service, const std::string& token) {
+    if (auto* s = instance()) s->RequestRegisterDevice(service, token);
+}
+
 void ServerManager::RequestAuth(const nlohmann::json&) {}
+void ServerManager::RequestRegisterDevice(const std::string&, const std::string&) {}
 void ServerManager::RequestBuyLevel(const Level&, const Price&) {}
 
 void ServerManager::RequestBuyVehicle(const std::string&, int32_t, int32_t, std::function<void(bool)> callback) {

@@ -49,6 +49,8 @@ class ServerManager : public qe::Behaviour {
                          const std::string& vehicle, const std::vector<int32_t>& upgradeLevels, int32_t cause,
                          const PlayerState::Score& score, int32_t coins, int32_t refueled, int32_t coasted,
                          std::function<void(bool)> callback);
+    // Registers the device's push service and token.
+    static void RegisterDevice(const std::string& service, const std::string& token);
     // Sends a usage event; `data` may be none.
     static void LogEvent(const std::string& eventName, int32_t value, const std::optional<nlohmann::json>& data);
     static void UpdateState(const std::string& context, int32_t gems, int32_t coins);
@@ -79,6 +81,7 @@ protected:
                                  const std::vector<int32_t>& upgradeLevels, int32_t cause,
                                  const PlayerState::Score& score, int32_t coins, int32_t refueled, int32_t coasted,
                                  std::function<void(bool)> callback);
+    virtual void RequestRegisterDevice(const std::string& service, const std::string& token);
     virtual void RequestDownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback);
 
 private:

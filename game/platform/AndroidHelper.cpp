@@ -11,3 +11,9 @@ int AndroidHelper::sdkInt() { return 33; }
 bool AndroidHelper::isGooglePlayServicesAvailable() { return true; }
 
 }  // namespace qx
+
+namespace qx {
+
+void AndroidHelper::getFCMToken(std::function<void(const std::string&)>) {}
+
+}  // namespace qx

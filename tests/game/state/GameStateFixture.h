@@ -41,9 +41,11 @@ class TestServer : public qx::ServerManager {
     QE_COMPONENT(TestServer)
     std::function<void(bool)> pendingPurchase;
     int rides = 0;
+    int registrations = 0;
     int32_t rideCoins = 0;
 
 protected:
+    void RequestRegisterDevice(const std::string&, const std::string&) override { ++registrations; }
     void RequestBuyVehicle(const std::string&, int32_t, int32_t, std::function<void(bool)> cb) override {
         pendingPurchase = std::move(cb);
     }
