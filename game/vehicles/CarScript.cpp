@@ -4,7 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Joint2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/core/GameSettings.h"
+#include "game/vehicles/VehicleLayers.h"
 
 namespace qx {
 
@@ -53,7 +58,30 @@ void CarScript::ConsumeFuel(float dt) {
     if (remainingFuel < 0.0f) remainingFuel = 0.0f;
 }
 
+void CarScript::ReleaseCharacter() {
+    for (auto& joint : characterJoints)
+        if (joint) joint->SetEnabled(false);
+    qe::PhysicsWorld::Get().IgnoreLayerCollision(VehicleLayers::Vehicle, VehicleLayers::Driver, false);
+    driverDown = true;
+}
+
+glm::vec3 CarScript::chassisCenter() const {
+    if (!chassis) return transform()->position();
+    return chassis->transform()->TransformPoint(chassisLocalCenter_);
+}
+
 void CarScript::Awake() {
+    VehicleLayers::Configure();
+    rearWheelBody = rearWheel ? rearWheel->GetComponent<qe::Rigidbody2D>() : nullptr;
+    if (chassis) {
+        if (auto* shape = chassis->GetComponent<qe::PolygonCollider2D>()) {
+            const glm::vec2 c = shape->bounds().center();
+            chassisLocalCenter_ = chassis->transform()->InverseTransformPoint({c, chassis->transform()->position().z});
+        }
+    }
+    // The seated driver and the vehicle never touch.
+    qe::PhysicsWorld::Get().IgnoreLayerCollision(VehicleLayers::Vehicle, VehicleLayers::Driver, true);
+
     // A template may list fewer slots; the missing ones hold their default part.
     if (upgradeParts.size() < static_cast<size_t>(UpgradeSlotCount)) {
         qe::Log::Warning(identifier + ": upgradeParts should have four entries");
@@ -80,6 +108,7 @@ void CarScript::Fields(qe::FieldVisitor& v) {
     QE_FIELD(v, engineIdle);
     QE_FIELD(v, engineHighRev);
     QE_FIELD(v, character);
+    QE_FIELD(v, characterJoints);
     QE_FIELD(v, extendedControls);
     QE_FIELD(v, remainingFuel);
     QE_FIELD(v, fuelConsumptionIdle);

@@ -7,6 +7,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Joint2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/core/VehicleIdentity.h"
 
 namespace qx {
@@ -44,6 +46,10 @@ public:
     std::string engineIdle;
     std::string engineHighRev;
     qe::Ref<qe::GameObject> character;
+    // The joints that hold the driver in the seat.
+    std::vector<qe::Ref<qe::Joint2D>> characterJoints;
+    // The rear wheel's body (taken from `rearWheel` at creation).
+    qe::Ref<qe::Rigidbody2D> rearWheelBody;
 
     // Controls held this frame (written by the run controller).
     bool go = false;
@@ -87,6 +93,12 @@ public:
     // Brakes the vehicle (every step past the finish line).
     virtual void Stop() = 0;
 
+    // Throws the driver out: the seat joints let go, driver and vehicle
+    // collide again and `driverDown` is set.
+    void ReleaseCharacter();
+    // The centre of the chassis collider's box, in world space.
+    glm::vec3 chassisCenter() const;
+
     // A full tank.
     void Refuel() { remainingFuel = 1.0f; }
     // Switches every headlight object on or off.
@@ -116,6 +128,7 @@ protected:
 
 private:
     float fuelConsumptionRatio_ = 1.0f;
+    glm::vec3 chassisLocalCenter_{0.0f};
 };
 
 }  // namespace qx
