@@ -187,9 +187,19 @@ TEST_F(RustyDrivingTest, WithGoHeldItClimbsAFifteenDegreeSlope) {
     qxtest::VehicleScene::Ground({2 + 50 * std::cos(a), 50 * std::sin(a)}, 100, 15.0f);
     auto* car = SpawnRusty({-6, 0.05f});
     car->SetUpgradeLevels(1, 1, 1, 1);
+    car->SetParticleColor({0.2f, 0.3f, 0.1f, 1.0f});
     Advance(25);
+    EXPECT_FLOAT_EQ(car->smokeParticles.startLifetime, 0.7f);  // idling
     car->go = true;
-    Advance(300);  // 6 s
+    Advance(5);
+    // Pulling away the rear wheel spins faster than it rolls and throws dust.
+    EXPECT_TRUE(car->rearParticles.emitting);
+    EXPECT_GT(car->rearParticles.rateOverTime, 0.0f);
+    EXPECT_FLOAT_EQ(car->rearParticles.rateOverTime, car->rearParticles.startSpeed * 8.0f);
+    EXPECT_EQ(car->rearParticles.startColor, glm::vec4(0.2f, 0.3f, 0.1f, 1.0f));
+    EXPECT_FLOAT_EQ(car->smokeParticles.startLifetime, 0.3f);
+    EXPECT_FLOAT_EQ(car->smokeParticles.rateOverTime, 20.0f);
+    Advance(295);  // 6 s in all
     const glm::vec3 p = car->chassis->transform()->position();
     EXPECT_GT(p.x, 20.0f);
     // On the slope's surface, upright.
@@ -197,6 +207,9 @@ TEST_F(RustyDrivingTest, WithGoHeldItClimbsAFifteenDegreeSlope) {
     EXPECT_NEAR(car->vehicleRigidBody()->rotation(), 15.0f, 15.0f);
     EXPECT_FALSE(car->driverDown);
     EXPECT_NEAR(car->remainingFuel, 1.0f - 0.04f * 6, 1e-3f);
+    // The middle of the chassis box follows the chassis.
+    const glm::vec3 center = car->chassis->transform()->TransformPoint({0.0f, 0.05f, 0.0f});
+    EXPECT_NEAR(glm::distance(car->chassisCenter(), center), 0.0f, 1e-3f);
 }
 
 TEST_F(RustyDrivingTest, BrakingOnFlatGroundStopsIt) {
