@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Wait.h"
 #include "game/monetization/MonetizationManager.h"
@@ -49,8 +50,9 @@ qe::Routine Intro::Load() {
     if (GameManager::newProfile())
         co_await Wait([] { return GameManager::ready(); }, authTimeout, [this](float p) { authProgress = p; });
 
-    // 3. Start request and the loading overlay.
+    // 3. Start request, the real audio manager and the loading overlay.
     ServerManager::SendStart(GameManager::HandleUrl());
+    if (qe::GameObject* tpl = audioManager.get()) AudioManager::SetTemplate(tpl);
     loadingLoadAsync = qe::SceneManager::LoadSceneAsync(loadingSceneName, qe::LoadSceneMode::Additive);
     co_await loadingLoadAsync;
     if (loadingLoadAsync->failed) qe::Log::Error("Intro: the loading scene " + loadingSceneName + " is missing");

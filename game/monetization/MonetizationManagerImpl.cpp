@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/audio/AudioManager.h"
 #include "game/online/ServerManager.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/tutorial/Instructor.h"
@@ -75,10 +76,12 @@ void MonetizationManagerImpl::OnAdvertError(const std::string& message) { qe::Lo
 
 void MonetizationManagerImpl::OnAdvertStart(const std::string& placement) {
     ServerManager::LogEvent("ad.show", 0, nlohmann::json{{"placement", placement}});
+    AudioManager::SetMute(true);
     lastImpression = qe::Time::unscaledTime();
 }
 
 void MonetizationManagerImpl::OnAdvertFinish(const std::string&, qe::AdvertResult result) {
+    AudioManager::SetMute(false);
     auto callback = std::move(lastCallback);
     lastCallback = nullptr;
     lastImpression = qe::Time::unscaledTime();

@@ -13,6 +13,7 @@ void BuildIntro(qe::Scene&) {
     auto* go = qe::GameObject::Create("Intro");
     auto* intro = go->AddComponent<qx::Intro>();
     intro->serverManager.path = "Prefabs/ServerManager";
+    intro->audioManager.path = "Prefabs/AudioManager";
 }
 
 void BuildLoading(qe::Scene&) {
