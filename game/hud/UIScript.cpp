@@ -1,6 +1,7 @@
 #include "game/hud/UIScript.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/run/LevelManager.h"
 
 namespace qx {
 
