@@ -50,7 +50,7 @@ protected:
         pendingPurchase = std::move(cb);
     }
     void RequestSendRide(const qe::Guid&, const qe::Guid&, const std::string&, const std::string&, const std::string&,
-                         const std::vector<int32_t>&, int32_t, const qx::PlayerState::Score&, int32_t coins, int32_t,
+                         const std::vector<int32_t>&, const std::string&, const qx::PlayerState::Score&, int32_t coins, int32_t,
                          int32_t, std::function<void(bool)>) override {
         ++rides;
         rideCoins = coins;
