@@ -255,7 +255,7 @@ qe::Routine LevelManager::HudSequence() {
     co_await qe::NextFrame{};
 
     auto score = GameManager::GetBestScore();
-    ui = qe::FindObjectOfType<UIScript>();
+    if (!ui) ui = qe::FindObjectOfType<UIScript>();
     if (ui) {
         ui->levelManager = this;
         ui->level = level;
