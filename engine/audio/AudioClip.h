@@ -9,9 +9,10 @@
 
 namespace qe {
 
-// Decoded sound data (16-bit PCM, mono or stereo) read from a WAV or OGG file
-// with libsndfile, or made from samples in memory. The OpenAL buffer is made
-// when the clip is first played on a working device.
+// Sound data (16-bit PCM, mono or stereo) from a WAV or OGG file read with
+// libsndfile, or made from samples in memory. Loading a file reads only its
+// format; the samples are decoded into an OpenAL buffer when the clip is first
+// played on a working device, so a silent game never holds them.
 class AudioClip {
 public:
     // Loads "Sounds/coin" through the content store. Clips are shared: while
@@ -42,6 +43,7 @@ public:
 
 private:
     AudioClip() = default;
+    bool ReadHeader(const std::filesystem::path& file);
     bool ReadFile(const std::filesystem::path& file);
 
     std::string name_;
@@ -52,6 +54,7 @@ private:
     int64_t frames_ = 0;
     std::vector<int16_t> pcm_;  // kept until uploaded when the file can be read again
     unsigned buffer_ = 0;
+    bool unreadable_ = false;
 };
 
 // A clip field, authored as its content path ("Sounds/coin").

@@ -253,6 +253,36 @@ TEST_F(AudioClipFileTest, MissingOrCorruptFilesLogAndPlaySilence) {
     Advance(2);
 }
 
+// Samples are decoded on first play: a file spoiled after loading is
+// reported once and the clip keeps time silently.
+TEST_F(AudioClipFileTest, FileSpoiledAfterLoadingPlaysSilently) {
+    auto path = cacheDir() / "late.wav";
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(f);
+    std::vector<float> samples(8000, 0.25f);
+    sf_writef_float(f, samples.data(), 8000);
+    sf_close(f);
+    auto clip = AudioClip::LoadFile(path);
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length(), 1.0f, 1e-4f);
+    std::ofstream(path, std::ios::trunc) << "no longer a sound";
+
+    qe::LogCapture log;
+    auto* s = qe::GameObject::Create("S")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->mainVoice().source(), 0u);
+    s->Play();
+    EXPECT_EQ(log.Count(qe::LogLevel::Error), 1u);
+    Advance(60, 0.02f, 0.02f);
+    EXPECT_FALSE(s->isPlaying());
+}
+
 // No device: everything keeps working on silent clocks.
 class SilentAudioTest : public qxtest::EngineFixture {
 protected:
