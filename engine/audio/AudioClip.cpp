@@ -70,6 +70,7 @@ bool AudioClip::ReadHeader(const std::filesystem::path& file) {
     sf_close(sf);
     if (!UsableFormat(info, file)) return false;
     channels_ = info.channels <= 2 ? info.channels : 1;
+    streamable_ = info.channels <= 2 && info.seekable;
     frequency_ = info.samplerate;
     frames_ = info.frames;
     return true;

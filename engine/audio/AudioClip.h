@@ -36,6 +36,13 @@ public:
     int64_t samples() const { return frames_; }  // per channel
     float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f; }
 
+    // Files longer than this (music) are streamed from disk while they play
+    // instead of being decoded whole.
+    static constexpr float StreamAfterSeconds = 10.0f;
+    bool streamed() const { return streamable_ && length() > StreamAfterSeconds; }
+    // The file it was loaded from, empty for clips made in memory.
+    const std::filesystem::path& file() const { return file_; }
+
     // Audio system use: the OpenAL buffer (0 when there is no sound data or no
     // device), made on first use; ReleaseBuffer forgets it when the device closes.
     unsigned Buffer();
@@ -55,6 +62,7 @@ private:
     std::vector<int16_t> pcm_;  // kept until uploaded when the file can be read again
     unsigned buffer_ = 0;
     bool unreadable_ = false;
+    bool streamable_ = false;  // a file of one or two channels
 };
 
 // A clip field, authored as its content path ("Sounds/coin").

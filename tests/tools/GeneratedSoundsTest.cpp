@@ -10,6 +10,9 @@
 #include <iterator>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/ContentStore.h"
 #include "support/EngineFixture.h"
 
@@ -95,6 +98,17 @@ TEST_P(GeneratedSoundTest, LoadsWithSensibleLengthAndLevel) {
     }
     EXPECT_GE(peak, c.minPeak) << "too quiet";
     EXPECT_LE(peak, 0.95f) << "too close to clipping";
+
+    // It plays on the device (music streams from its file).
+    auto* source = qe::GameObject::Create("Speaker")->AddComponent<qe::AudioSource>();
+    source->clip = clip;
+    source->loop = c.loop;
+    qe::LogCapture log;
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NE(source->mainVoice().source(), 0u);
+    EXPECT_EQ(source->mainVoice().streaming(), c.channels == 2);
+    EXPECT_EQ(log.Count(qe::LogLevel::Error), 0u);
 }
 
 TEST_P(GeneratedSoundTest, JoinsOrEndsWithoutAClick) {
