@@ -100,7 +100,7 @@ Buffer FuelWarning() {
     };
     beep(0.0, 988);
     beep(0.22, 740);
-    return Finish(out, 0.6f, 0.002, 0.005);
+    return Finish(out, 0.45f, 0.002, 0.005);
 }
 
 // A low thump, a crunch, a hollow knock and some crackle.
@@ -292,7 +292,7 @@ Buffer Lose() {
             phase += hz * vibrato * bend / SampleRate;
         }
     }
-    return Finish(out, 0.8f, 0.002, 0.1);
+    return Finish(out, 0.7f, 0.002, 0.1);
 }
 
 }  // namespace synth
