@@ -159,7 +159,7 @@ TEST_F(GeneratedSoundSetTest, EngineLoopsAreEquallyLoud) {
     ASSERT_TRUE(idle && high);
     Samples a = Read(*idle), b = Read(*high);
     float dbA = 20 * std::log10(Rms(a.mono, 0, a.mono.size())), dbB = 20 * std::log10(Rms(b.mono, 0, b.mono.size()));
-    EXPECT_NEAR(dbA, dbB, 1.5f);
+    EXPECT_NEAR(dbA, dbB, 0.5f);
 }
 
 // Music sits under the effects: about -18 dBFS, never at full scale.
