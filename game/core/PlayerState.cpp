@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 
@@ -44,6 +46,16 @@ int32_t WholeOr0(const nlohmann::json& values, const char* key) {
     if (it->is_number_integer()) return ToInt32(static_cast<double>(it->get<int64_t>()));
     return ToInt32(it->get<double>());
 }
+// The float's shortest decimal form as a JSON number, so 65.43f reads 65.43
+// and parses back to the same float.
+nlohmann::json FloatJson(float f) {
+    if (!std::isfinite(f)) return 0.0;
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), f);
+    if (ec != std::errc()) return static_cast<double>(f);
+    return std::strtod(std::string(buffer, end).c_str(), nullptr);
+}
+
 bool BoolOrFalse(const nlohmann::json& values, const char* key) {
     auto it = values.find(key);
     return it != values.end() && it->is_boolean() && it->get<bool>();
@@ -123,7 +135,7 @@ PlayerState::Score::Score(const nlohmann::json& values) {
 }
 
 nlohmann::json PlayerState::Score::ToDictionary() const {
-    return {{ProgressKey, Progress}, {CompletedKey, Completed}, {DistanceKey, Distance}, {TimeKey, Time},
+    return {{ProgressKey, FloatJson(Progress)}, {CompletedKey, Completed}, {DistanceKey, Distance}, {TimeKey, FloatJson(Time)},
             {Star1Key, Star1},       {Star2Key, Star2},         {Star3Key, Star3}};
 }
 
