@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/PlayerPrefs.h"
 
 int main(int argc, char** argv) {
     qe::LaunchOptions& o = qe::LaunchOptions::current();
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     app.add_option("--url", o.url, "Launch link to handle at start");
     app.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels");
     app.add_flag("--no-ads", o.noAds, "Report adverts as unsupported");
+    app.add_flag("--tv", o.tv, "Behave as on a television device");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
     app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
     loop.fixedStep = o.headless || o.noRender;
     loop.targetFrameRate = qe::Application::targetFrameRate();
     int rc = qe::RunMainLoop(engine, loop);
+    // Preferences not flushed by the game itself are kept when the game ends.
+    qe::PlayerPrefs::Save();
     qe::Application::SetPlaying(false);
     return rc;
 }

@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::string url;            // launch link (the desktop stand-in for an app link)
     std::string safeArea;       // "x,y,w,h" in pixels: simulated screen cut-outs
     bool noAds = false;         // advert service reports itself unsupported
+    bool tv = false;            // behave as on a television device (remote control, every vehicle owned)
     bool fullscreen = false;
     int width = 1280;
     int height = 720;

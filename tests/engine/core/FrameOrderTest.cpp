@@ -76,3 +76,27 @@ TEST_F(FrameOrderTest, TimeScaleZeroStopsFixedSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+class PauseProbe : public qe::Behaviour {
+    QE_COMPONENT(PauseProbe)
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+class ApplicationPauseTest : public qxtest::EngineFixture {};
+
+TEST_F(ApplicationPauseTest, PauseAndResumeReachActiveBehavioursOnceAtTheNextFrame) {
+    auto* p = qe::GameObject::Create("A")->AddComponent<PauseProbe>();
+    Advance(1);
+    engine().SetApplicationPaused(true);
+    engine().SetApplicationPaused(true);
+    EXPECT_TRUE(p->pauses.empty());
+    Advance(1);
+    engine().SetApplicationPaused(false);
+    Advance(2);
+    EXPECT_EQ(p->pauses, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

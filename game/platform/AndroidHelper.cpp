@@ -1,0 +1,11 @@
+#include "game/platform/AndroidHelper.h"
+
+#include "engine/platform/LaunchOptions.h"
+
+namespace qx {
+
+bool AndroidHelper::isAndroidTV() { return qe::LaunchOptions::current().tv; }
+
+int AndroidHelper::sdkInt() { return 33; }
+
+}  // namespace qx

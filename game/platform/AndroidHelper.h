@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qx {
+
+// Device facts that come from the Android system on devices. The desktop
+// build answers as a phone that is not a television, unless started with
+// `--tv`.
+class AndroidHelper {
+public:
+    static bool isAndroidTV();
+    // The Android API level; the desktop build reports a current one.
+    static int sdkInt();
+};
+
+}  // namespace qx

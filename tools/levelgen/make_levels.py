@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Authors the intro and forest levels as Tiled JSON maps (content/levels/*.tmj).
+
+Each level is described below as a list of terrain sections; the script turns
+them into ground outlines, coin groups, fuel cans, checkpoints, distance signs,
+props and the finish, and writes maps that open in the Tiled editor. Run it
+again after changing a design; the output is deterministic.
+
+    python3 tools/levelgen/make_levels.py [--out content/levels]
+"""
+import argparse
+import json
+import math
+import os
+import random
+
+PPU = 32.0              # Tiled pixels per world unit
+METERS_PER_UNIT = 1.5
+STEP = 1.5              # world units between outline points
+PIECE = 96.0            # world units per terrain piece
+MAX_SLOPE = 0.48        # about 26 degrees
+
+# Each section: (kind, length in units, parameters). Kinds:
+#   flat                         level ground
+#   hills   amp, wave            rolling sine hills
+#   climb   rise                 a steady slope up (negative: down)
+#   bumps   amp, wave            short sharp bumps
+#   ramp    height               a kicker ramp followed by a landing slope
+#   valley  depth                a deep dip and back up
+LEVELS = {
+    "intro01": dict(seed=11, sky="forest", sections=[
+        ("flat", 30, {}), ("hills", 90, dict(amp=1.2, wave=30)), ("flat", 20, {}),
+        ("climb", 40, dict(rise=6)), ("hills", 60, dict(amp=1.0, wave=24)), ("climb", 30, dict(rise=-6)),
+        ("flat", 20, {})]),
+    "intro02": dict(seed=12, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 70, dict(amp=1.8, wave=28)), ("bumps", 30, dict(amp=0.35, wave=4)),
+        ("climb", 50, dict(rise=10)), ("hills", 60, dict(amp=1.5, wave=22)), ("climb", 50, dict(rise=-9)),
+        ("ramp", 30, dict(height=1.6)), ("flat", 25, {})]),
+    "forest01": dict(seed=21, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 120, dict(amp=2.0, wave=32)), ("climb", 60, dict(rise=12)),
+        ("hills", 80, dict(amp=1.6, wave=20)), ("ramp", 35, dict(height=2.0)), ("climb", 60, dict(rise=-10)),
+        ("hills", 100, dict(amp=2.4, wave=36)), ("flat", 20, {})]),
+    "forest02": dict(seed=22, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 100, dict(amp=2.6, wave=30)), ("bumps", 40, dict(amp=0.45, wave=5)),
+        ("climb", 70, dict(rise=16)), ("valley", 50, dict(depth=8)), ("hills", 110, dict(amp=2.2, wave=26)),
+        ("ramp", 35, dict(height=2.4)), ("climb", 70, dict(rise=-14)), ("hills", 90, dict(amp=2.8, wave=40)),
+        ("flat", 20, {})]),
+    "forest03": dict(seed=23, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 120, dict(amp=3.0, wave=34)), ("valley", 60, dict(depth=10)),
+        ("climb", 80, dict(rise=20)), ("bumps", 50, dict(amp=0.5, wave=5)), ("ramp", 40, dict(height=2.8)),
+        ("hills", 120, dict(amp=2.4, wave=24)), ("climb", 80, dict(rise=-18)), ("hills", 100, dict(amp=3.2, wave=44)),
+        ("flat", 20, {})]),
+    "forest04": dict(seed=24, sky="forest", sections=[
+        ("flat", 25, {}), ("bumps", 40, dict(amp=0.5, wave=4.5)), ("hills", 130, dict(amp=3.4, wave=36)),
+        ("climb", 90, dict(rise=24)), ("valley", 60, dict(depth=12)), ("ramp", 40, dict(height=3.0)),
+        ("hills", 140, dict(amp=2.8, wave=28)), ("climb", 90, dict(rise=-22)), ("bumps", 40, dict(amp=0.6, wave=5)),
+        ("hills", 120, dict(amp=3.6, wave=40)), ("flat", 20, {})]),
+    "forest05": dict(seed=25, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 150, dict(amp=3.8, wave=38)), ("ramp", 45, dict(height=3.2)),
+        ("valley", 70, dict(depth=14)), ("climb", 100, dict(rise=28)), ("bumps", 60, dict(amp=0.6, wave=4)),
+        ("hills", 150, dict(amp=3.0, wave=26)), ("climb", 100, dict(rise=-26)), ("ramp", 45, dict(height=3.4)),
+        ("hills", 120, dict(amp=3.8, wave=42)), ("flat", 20, {})]),
+    "forest06": dict(seed=26, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 160, dict(amp=4.2, wave=40)), ("valley", 80, dict(depth=16)),
+        ("bumps", 60, dict(amp=0.7, wave=4.5)), ("climb", 110, dict(rise=32)), ("ramp", 45, dict(height=3.6)),
+        ("hills", 160, dict(amp=3.4, wave=28)), ("valley", 80, dict(depth=14)), ("climb", 110, dict(rise=-30)),
+        ("hills", 130, dict(amp=4.0, wave=44)), ("flat", 20, {})]),
+    "forest07": dict(seed=27, sky="forest", sections=[
+        ("flat", 25, {}), ("bumps", 50, dict(amp=0.7, wave=4)), ("hills", 170, dict(amp=4.6, wave=42)),
+        ("ramp", 50, dict(height=3.8)), ("climb", 120, dict(rise=36)), ("valley", 90, dict(depth=18)),
+        ("hills", 170, dict(amp=3.8, wave=30)), ("bumps", 60, dict(amp=0.8, wave=5)), ("climb", 120, dict(rise=-34)),
+        ("ramp", 50, dict(height=4.0)), ("hills", 140, dict(amp=4.4, wave=46)), ("flat", 20, {})]),
+    "forest08": dict(seed=28, sky="forest", sections=[
+        ("flat", 25, {}), ("hills", 180, dict(amp=5.0, wave=44)), ("valley", 100, dict(depth=20)),
+        ("ramp", 50, dict(height=4.2)), ("climb", 130, dict(rise=40)), ("bumps", 70, dict(amp=0.8, wave=4)),
+        ("hills", 180, dict(amp=4.2, wave=32)), ("valley", 100, dict(depth=18)), ("climb", 130, dict(rise=-38)),
+        ("ramp", 55, dict(height=4.4)), ("hills", 160, dict(amp=4.8, wave=48)), ("flat", 20, {})]),
+}
+
+PROPS = ["Prefabs/Props/pine", "Prefabs/Props/birch", "Prefabs/Props/bush", "Prefabs/Props/rock"]
+
+
+def profile(sections, rng):
+    """Ground height y(x) sampled every STEP units, joined without steps."""
+    xs, ys = [0.0], [0.0]
+    x, base = 0.0, 0.0
+    for kind, length, p in sections:
+        n = max(1, int(round(length / STEP)))
+        phase = rng.uniform(0, math.pi)
+        for i in range(1, n + 1):
+            t = i / n
+            if kind == "flat":
+                y = base
+            elif kind == "hills":
+                # Starts and ends at the base line; a second harmonic breaks the rhythm.
+                w = p["wave"]
+                s = math.sin(math.pi * t)
+                y = base + p["amp"] * s * (0.75 * math.sin(2 * math.pi * t * length / w + phase) ** 2 +
+                                          0.25 * (1 - math.cos(4 * math.pi * t * length / w)) / 2)
+            elif kind == "climb":
+                y = base + p["rise"] * (t - math.sin(2 * math.pi * t) / (2 * math.pi))
+            elif kind == "bumps":
+                w = p["wave"]
+                y = base + p["amp"] * abs(math.sin(math.pi * t * length / w))
+            elif kind == "ramp":
+                h = p["height"]
+                # Up a kicker over the first 40 %, a short drop, then a long landing.
+                if t < 0.4:
+                    y = base + h * (t / 0.4) ** 1.6
+                elif t < 0.5:
+                    y = base + h * (1 - (t - 0.4) / 0.1 * 0.55)
+                else:
+                    u = (t - 0.5) / 0.5
+                    y = base + h * 0.45 * (1 - u) ** 2
+            elif kind == "valley":
+                y = base - p["depth"] * math.sin(math.pi * t) ** 2
+            else:
+                raise ValueError(kind)
+            xs.append(x + length * t)
+            ys.append(y)
+        x += length
+        base = ys[-1]
+    # Limit the steepest slopes so every hill can be climbed with care.
+    for i in range(1, len(xs)):
+        dx = xs[i] - xs[i - 1]
+        dy = ys[i] - ys[i - 1]
+        if abs(dy) > MAX_SLOPE * dx and not _in_ramp_drop(xs[i], sections):
+            ys[i] = ys[i - 1] + math.copysign(MAX_SLOPE * dx, dy)
+    return xs, ys
+
+
+def _in_ramp_drop(x, sections):
+    start = 0.0
+    for kind, length, p in sections:
+        if kind == "ramp" and start + 0.38 * length <= x <= start + 0.52 * length:
+            return True
+        start += length
+    return False
+
+
+def height_at(xs, ys, x):
+    if x <= xs[0]:
+        return ys[0]
+    for i in range(1, len(xs)):
+        if xs[i] >= x:
+            t = (x - xs[i - 1]) / (xs[i] - xs[i - 1])
+            return ys[i - 1] + (ys[i] - ys[i - 1]) * t
+    return ys[-1]
+
+
+class MapWriter:
+    def __init__(self, name):
+        self.name = name
+        self.next_id = 1
+        self.layers = {}
+
+    def add(self, layer, obj):
+        obj["id"] = self.next_id
+        self.next_id += 1
+        obj.setdefault("name", "")
+        obj.setdefault("rotation", 0)
+        obj.setdefault("visible", True)
+        obj.setdefault("width", 0)
+        obj.setdefault("height", 0)
+        self.layers.setdefault(layer, []).append(obj)
+        return obj
+
+    @staticmethod
+    def px(x, y):
+        return round(x * PPU, 2), round(-y * PPU, 2)
+
+    def point(self, layer, type_, x, y, name="", props=None):
+        px, py = self.px(x, y)
+        o = {"type": type_, "x": px, "y": py, "point": True, "name": name}
+        if props:
+            o["properties"] = props
+        return self.add(layer, o)
+
+    def rect(self, layer, type_, cx, cy, w, h, name="", props=None):
+        px, py = self.px(cx - w / 2, cy + h / 2)
+        o = {"type": type_, "x": px, "y": py, "width": round(w * PPU, 2), "height": round(h * PPU, 2), "name": name}
+        if props:
+            o["properties"] = props
+        return self.add(layer, o)
+
+    def polyline(self, layer, type_, pts, name="", props=None):
+        ox, oy = self.px(*pts[0])
+        o = {"type": type_, "x": ox, "y": oy, "name": name,
+             "polyline": [{"x": round(self.px(*p)[0] - ox, 2), "y": round(self.px(*p)[1] - oy, 2)} for p in pts]}
+        if props:
+            o["properties"] = props
+        return self.add(layer, o)
+
+    def document(self, props, width_units):
+        layer_order = ["background", "ground", "coins", "items", "track"]
+        layers = []
+        for i, name in enumerate(layer_order):
+            layers.append({"id": i + 1, "name": name, "type": "objectgroup", "draworder": "topdown",
+                           "opacity": 1, "visible": True, "x": 0, "y": 0, "objects": self.layers.get(name, [])})
+        return {
+            "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+            "renderorder": "right-down", "infinite": False, "compressionlevel": -1,
+            "width": int(math.ceil(width_units * PPU / 32)), "height": 40, "tilewidth": 32, "tileheight": 32,
+            "nextlayerid": len(layers) + 1, "nextobjectid": self.next_id,
+            "properties": props, "layers": layers, "tilesets": [],
+        }
+
+
+def prop(name, type_, value):
+    return {"name": name, "type": type_, "value": value}
+
+
+def build(level_id, design):
+    rng = random.Random(design["seed"])
+    xs, ys = profile(design["sections"], rng)
+    end = xs[-1]
+    finish_x = end - 15.0
+    length_m = math.floor(finish_x * METERS_PER_UNIT)
+    w = MapWriter(level_id)
+
+    # Ground pieces that share their end points.
+    start = 0
+    while start < len(xs) - 1:
+        stop = start
+        while stop < len(xs) - 1 and xs[stop + 1] - xs[start] <= PIECE:
+            stop += 1
+        stop = max(stop, start + 1)
+        pts = [(xs[i], ys[i]) for i in range(start, stop + 1)]
+        w.polyline("ground", "Terrain", pts, name="ground%d" % (len(w.layers.get("ground", [])) + 1),
+                   props=[prop("material", "string", "grass")])
+        start = stop
+
+    w.point("track", "Start", 0.0, ys[0] + 0.9, name="start")
+    w.rect("track", "Finish", finish_x, height_at(xs, ys, finish_x) + 3.0, 1.0, 6.0, name="finish")
+    checkpoints = []
+    for i, frac in enumerate((1 / 3, 2 / 3)):
+        cx = round(finish_x * frac / 5) * 5
+        checkpoints.append(int(math.floor(cx * METERS_PER_UNIT)))
+        w.rect("track", "Checkpoint", cx, height_at(xs, ys, cx) + 2.5, 1.0, 5.0, name="checkpoint%d" % (i + 1),
+               props=[prop("index", "int", i + 1)])
+
+    # Distance signs every 200 m, showing the metres left.
+    m = 200
+    while m < length_m - 50:
+        sx = m / METERS_PER_UNIT
+        w.point("track", "Sign", sx, height_at(xs, ys, sx), name="sign%d" % m)
+        m += 200
+
+    # Fuel cans: a tank lasts about 25 s of throttle; one every ~130 units.
+    fx = 120.0
+    while fx < finish_x - 30:
+        w.point("items", "FuelCan", fx, height_at(xs, ys, fx) + 0.9, name="fuel")
+        fx += 125.0 + rng.uniform(-10, 10)
+
+    # Coin groups: small arcs riding the ground line.
+    w.point("coins", "CoinSpawner", 0.0, 0.0, name="coins",
+            props=[prop("slope", "float", 1.0), prop("intercept", "float", 0.25)])
+    gx = 28.0
+    groups = 0
+    while gx < finish_x - 10:
+        count = rng.choice([4, 5, 6, 7])
+        arc = rng.uniform(0.0, 1.2)
+        pts = []
+        for k in range(count):
+            x = gx + k * 1.3
+            t = k / max(1, count - 1)
+            pts.append((x, height_at(xs, ys, x) + 1.3 + arc * math.sin(math.pi * t)))
+        w.polyline("coins", "CoinGroup", pts, name="group%d" % (groups + 1))
+        groups += 1
+        gx += rng.uniform(26, 40)
+        if any(abs(gx - c / METERS_PER_UNIT) < 4 for c in checkpoints):
+            gx += 6
+
+    # Trees, bushes and rocks behind the track.
+    px = 4.0
+    while px < end:
+        kind = rng.choices(PROPS, weights=[5, 3, 3, 2])[0]
+        z = rng.uniform(2.5, 9.0)
+        scale = rng.uniform(0.8, 1.4)
+        w.point("background", "Prop", px, height_at(xs, ys, px) - 0.1, name=kind.split("/")[-1],
+                props=[prop("prefab", "string", kind), prop("z", "float", round(z, 2)),
+                       prop("scale", "float", round(scale, 2))])
+        px += rng.uniform(3.0, 9.0)
+
+    coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
+    target_coins = int(round(coin_value * 0.6 / 50) * 50)
+    props = [
+        prop("world", "string", "intro" if level_id.startswith("intro") else "forest"),
+        prop("sky", "string", design["sky"]),
+        prop("pixelsPerUnit", "float", PPU),
+        prop("leftLimit", "float", -15.0),
+        prop("gravityY", "float", -9.81),
+        prop("targetCoinValue", "int", max(target_coins, 500)),
+        prop("particleColor", "color", "#ff8a6a43"),
+    ]
+    doc = w.document(props, end)
+    summary = dict(level=level_id, length=length_m, checkpoint1=checkpoints[0], checkpoint2=checkpoints[1],
+                   groups=groups, targetCoinValue=max(target_coins, 500),
+                   targetTime=int(math.ceil(length_m / 9.0 / 5) * 5))
+    return doc, summary
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "content", "levels"))
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    for level_id, design in LEVELS.items():
+        doc, summary = build(level_id, design)
+        with open(os.path.join(args.out, level_id + ".tmj"), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+        print(json.dumps(summary))
+
+
+if __name__ == "__main__":
+    main()
