@@ -75,14 +75,14 @@ int32_t ScaledTruncate(float value, double scale) {
     return r;
 }
 
-// Two characters of text for the avatar and country fields, which the file
-// holds in exactly two bytes. Anything that is not two one-byte characters is
-// replaced: a one-digit avatar gets a leading zero ("7" -> "07"), everything
-// else falls back to the default. So the field always reads back as written.
+// The avatar and country fields hold exactly two characters. A longer value
+// keeps its first two; a one-digit avatar gets a leading zero ("7" -> "07");
+// anything else that is not two characters of valid UTF-8 (none, empty, one
+// character) is stored as the default. The field then reads back as written.
 std::string TwoCharacters(const std::optional<std::string>& value, const char* fallback, bool padDigit) {
-    if (!value) return fallback;
+    if (!value || !Utf8::IsValid(*value)) return fallback;
     const std::string& v = *value;
-    if (v.size() >= 2 && static_cast<uint8_t>(v[0]) < 0x80 && static_cast<uint8_t>(v[1]) < 0x80) return v.substr(0, 2);
+    if (Utf8::Length(v) >= 2) return v.substr(0, Utf8::PrefixBytes(v, 2));
     if (padDigit && v.size() == 1 && v[0] >= '0' && v[0] <= '9') return "0" + v;
     return fallback;
 }
@@ -226,8 +226,8 @@ std::optional<std::vector<uint8_t>> PlayerState::Serialize() const {
     BinaryReaderWriterExtension::WriteNullableString(w, nick);
     std::string a = TwoCharacters(avatar, DefaultAvatar, true);
     std::string c = TwoCharacters(country, DefaultCountry, false);
-    w.WriteBytes(a.data(), 2);
-    w.WriteBytes(c.data(), 2);
+    w.WriteBytes(a.data(), a.size());
+    w.WriteBytes(c.data(), c.size());
     w.WriteInt32(coins);
     w.WriteInt32(gems);
     w.WriteByte(static_cast<uint8_t>(vehicles.size()));
@@ -274,8 +274,8 @@ std::optional<PlayerState> PlayerState::Deserialize(const std::vector<uint8_t>& 
         s.playerId = r.ReadInt64();
         s.invite = BinaryReaderWriterExtension::ReadNullableString(r);
         s.nick = BinaryReaderWriterExtension::ReadNullableString(r);
-        s.avatar = r.ReadUtf8(2);
-        s.country = r.ReadUtf8(2);
+        s.avatar = r.ReadUtf8Characters(2);
+        s.country = r.ReadUtf8Characters(2);
         s.coins = r.ReadInt32();
         s.gems = r.ReadInt32();
         int vehicles = r.ReadByte();
