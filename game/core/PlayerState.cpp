@@ -37,7 +37,10 @@ int32_t ToInt32(double d) {
 // Dictionary readers: numbers from any numeric value, booleans from booleans.
 float NumberOr0(const nlohmann::json& values, const char* key) {
     auto it = values.find(key);
-    return it != values.end() && it->is_number() ? it->get<float>() : 0.0f;
+    if (it == values.end() || !it->is_number()) return 0.0f;
+    // Beyond the float range the conversion is undefined; saturate instead.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(it->get<double>(), -kMax, kMax));
 }
 int32_t WholeOr0(const nlohmann::json& values, const char* key) {
     auto it = values.find(key);

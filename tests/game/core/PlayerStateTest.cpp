@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
@@ -345,6 +346,9 @@ TEST(PlayerStateScoreTest, DictionaryForm) {
         {R"({"progress":1,"completed":true,"distance":250.9,"time":12,"star2":true,"rank":17,"flag":true})",
          Score(1, true, 250, 12, false, true, false), 17, true},
         {R"({"distance":-3.7,"rank":4294967296})", Score(0, false, -3, 0, false, false, false), 2147483647, false},
+        {R"({"progress":1e300,"time":-1e300})",
+         Score(std::numeric_limits<float>::max(), false, 0, -std::numeric_limits<float>::max(), false, false, false), 0,
+         false},
         {R"({"progress":"1","completed":1,"distance":"5","star1":"true","rank":null,"flag":0})", Score(), 0, false},
         {R"([1,2,3])", Score(), 0, false},
     };
