@@ -8,4 +8,6 @@ bool AndroidHelper::isAndroidTV() { return qe::LaunchOptions::current().tv; }
 
 int AndroidHelper::sdkInt() { return 33; }
 
+bool AndroidHelper::isGooglePlayServicesAvailable() { return true; }
+
 }  // namespace qx

@@ -10,6 +10,9 @@ public:
     static bool isAndroidTV();
     // The Android API level; the desktop build reports a current one.
     static int sdkInt();
+    // Whether the platform's app services (adverts, games services) exist.
+    // The desktop build brings its own stand-ins for them, so: true.
+    static bool isGooglePlayServicesAvailable();
 };
 
 }  // namespace qx
