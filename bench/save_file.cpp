@@ -49,6 +49,24 @@ void BM_SaveFileWriteAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileWriteAndRead)->Unit(benchmark::kMicrosecond);
 
+// The two halves: the write (which flushes the file to storage before
+// replacing the old one) and the read.
+void BM_SaveFileWrite(benchmark::State& state) {
+    const qx::PlayerState player = AdvancedPlayer();
+    const auto file = TempFile();
+    for (auto _ : state) benchmark::DoNotOptimize(player.Write(file));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveFileWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFileRead(benchmark::State& state) {
+    const auto file = TempFile();
+    AdvancedPlayer().Write(file);
+    for (auto _ : state) benchmark::DoNotOptimize(qx::PlayerState::Read(file));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveFileRead)->Unit(benchmark::kMicrosecond);
+
 void BM_SaveFileEncodeAndDecode(benchmark::State& state) {
     const qx::PlayerState player = AdvancedPlayer();
     for (auto _ : state) {
