@@ -193,6 +193,16 @@ uint64_t PhysicsWorld::PoseStamp(const Transform* t) const {
     return s;
 }
 
+// Stamp of the transforms from `t` up to, not including, `stop`.
+static uint64_t StampBetween(const Transform* t, const Transform* stop) {
+    uint64_t s = 1469598103934665603ull;
+    for (const Transform* p = t; p && p != stop; p = p->parent()) {
+        s ^= static_cast<uint64_t>(p->version()) + static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+        s *= 1099511628211ull;
+    }
+    return s;
+}
+
 void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     if (rb->body_ || !rb->gameObject()) return;
     Transform* t = rb->transform();
@@ -298,9 +308,14 @@ void PhysicsWorld::UpdateConstraints(Rigidbody2D* rb) {
 
 void PhysicsWorld::SyncBodyFromTransform(Rigidbody2D* rb) {
     Transform* t = rb->transform();
-    b2Transform pose = PlanarPose(t);
-    rb->body_->SetTransform(pose.p, pose.q.GetAngle());
-    rb->body_->SetAwake(true);
+    b2Body* b = rb->body_;
+    glm::vec3 p = t->position();
+    // Keep the body's whole turns so hinge angles stay continuous.
+    float angle = b->GetAngle() + std::remainder(PlanarAngle(t) - b->GetAngle(), 2.0f * b2_pi);
+    if (p.x != b->GetPosition().x || p.y != b->GetPosition().y || std::fabs(angle - b->GetAngle()) > 1e-6f) {
+        b->SetTransform(b2Vec2(p.x, p.y), angle);
+        b->SetAwake(true);
+    }
     rb->poseStamp_ = PoseStamp(t);
     if (rb->constraintJoint_) UpdateConstraints(rb);
 }
@@ -440,7 +455,7 @@ void PhysicsWorld::RebuildCollider(Collider2D* c) {
     }
     c->layer_ = go->layer();
     c->body_ = rb;
-    c->poseStamp_ = PoseStamp(t);
+    c->poseStamp_ = rb ? StampBetween(t, rb->transform()) : PoseStamp(t);
     c->builtScale_ = {s.x, s.y};
     if (rb) UpdateMass(rb);
 }
@@ -521,6 +536,10 @@ void PhysicsWorld::SyncTransforms() {
             c->layer_ = go->layer();
             for (b2Fixture* f : c->fixtures_) f->Refilter();
         }
+        // A collider below its body that code moved against the body.
+        if (c->body_ && c->transform() != c->body_->transform() &&
+            StampBetween(c->transform(), c->body_->transform()) != c->poseStamp_)
+            MarkDirty(c);
     }
     for (Collider2D* c : staticColliders_) {
         Transform* t = c->transform();

@@ -101,3 +101,35 @@ TEST_F(PhysicsLifecycleTest, KinematicMovePositionSweepsAndStops) {
     Advance(5);
     EXPECT_NEAR(pusher->position().x, 0.5f, 1e-4f);  // one step's move only
 }
+
+TEST_F(PhysicsLifecycleTest, ChildColliderFollowsItsObjectOnTheBody) {
+    qe::Rigidbody2D* body = MakeBox("Body", {0.0f, 0.0f}, {0.2f, 0.2f});
+    body->SetBodyType(qe::RigidbodyType2D::Kinematic);
+    auto* arm = MakeObject("Arm", {0.0f, 0.0f});
+    arm->transform()->SetParent(body->transform(), false);
+    auto* hand = arm->AddComponent<qe::CircleCollider2D>();
+    hand->SetRadius(0.25f);
+    auto& world = qe::PhysicsWorld::Get();
+    Advance(1);
+    EXPECT_EQ(hand->attachedRigidbody(), body);
+    arm->transform()->SetLocalPosition({2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(world.OverlapPoint({2.0f, 0.0f}), hand);
+    EXPECT_NE(world.OverlapPoint({0.0f, 0.0f}), hand);
+}
+
+TEST_F(PhysicsLifecycleTest, GetContactsListsTouchingAndOverlapping) {
+    auto* zone = MakeObject("Zone", {0.0f, 0.0f});
+    auto* area = zone->AddComponent<qe::BoxCollider2D>();
+    area->SetSize({10.0f, 2.0f});
+    area->SetIsTrigger(true);
+    qe::Rigidbody2D* a = MakeBall("A", {-2.0f, 0.0f});
+    qe::Rigidbody2D* b = MakeBall("B", {2.0f, 0.0f});
+    MakeBall("Far", {20.0f, 0.0f});
+    qe::PhysicsWorld::Get().SetGravity({0.0f, 0.0f});
+    Advance(2);
+    std::vector<qe::Collider2D*> inside;
+    EXPECT_EQ(area->GetContacts(inside), 2);
+    EXPECT_NE(std::find(inside.begin(), inside.end(), a->GetComponent<qe::Collider2D>()), inside.end());
+    EXPECT_NE(std::find(inside.begin(), inside.end(), b->GetComponent<qe::Collider2D>()), inside.end());
+    EXPECT_TRUE(area->IsTouching(a->GetComponent<qe::Collider2D>()));
+}
