@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
@@ -55,6 +56,10 @@ Rigidbody2D* NearestBody(GameObject* go) {
     for (Transform* t = go->transform(); t; t = t->parent())
         if (auto* rb = t->gameObject()->GetComponent<Rigidbody2D>()) return rb;
     return nullptr;
+}
+
+bool FinitePose(const b2Transform& x) {
+    return x.p.IsValid() && std::isfinite(x.q.s) && std::isfinite(x.q.c);
 }
 
 int Depth(const Transform* t) {
@@ -208,6 +213,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     Transform* t = rb->transform();
     b2BodyDef def;
     b2Transform pose = PlanarPose(t);
+    if (!FinitePose(pose)) pose.SetIdentity();
     def.position = pose.p;
     def.angle = pose.q.GetAngle();
     def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
@@ -310,6 +316,12 @@ void PhysicsWorld::SyncBodyFromTransform(Rigidbody2D* rb) {
     Transform* t = rb->transform();
     b2Body* b = rb->body_;
     glm::vec3 p = t->position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(PlanarAngle(t))) {
+        // Leave the body where it is rather than feed the simulation garbage.
+        Log::Error(Format("\"{0}\" was moved to a non-finite position; its body stays put", rb->gameObject()->name));
+        WriteBodyPose(rb);
+        return;
+    }
     // Keep the body's whole turns so hinge angles stay continuous.
     float angle = b->GetAngle() + std::remainder(PlanarAngle(t) - b->GetAngle(), 2.0f * b2_pi);
     if (p.x != b->GetPosition().x || p.y != b->GetPosition().y || std::fabs(angle - b->GetAngle()) > 1e-6f) {
@@ -402,6 +414,11 @@ void PhysicsWorld::RebuildCollider(Collider2D* c) {
     if (!c->isActiveAndEnabled()) return;
     GameObject* go = c->gameObject();
     Transform* t = c->transform();
+    if (!FinitePose(PlanarPose(t))) {
+        Log::Error(Format("\"{0}\" stands at a non-finite position; its collider is left out", go->name));
+        c->poseStamp_ = PoseStamp(t);
+        return;
+    }
     Rigidbody2D* rb = NearestBody(go);
     b2Body* body;
     b2Transform frame;
@@ -550,8 +567,9 @@ void PhysicsWorld::SyncTransforms() {
             continue;
         }
         b2Transform pose = PlanarPose(t);
-        c->ownBody_->SetTransform(pose.p, pose.q.GetAngle());
         c->poseStamp_ = PoseStamp(t);
+        if (!FinitePose(pose)) continue;
+        c->ownBody_->SetTransform(pose.p, pose.q.GetAngle());
     }
     std::vector<Collider2D*> colliders;
     while (!dirtyColliders_.empty()) {

@@ -1,6 +1,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PlatformEffector2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -145,4 +146,22 @@ TEST_F(RigidbodyTest, GravityIsTheWorldsSetting) {
     Advance(50);
     EXPECT_NEAR(box->velocity().y, -20.0f, 0.5f);
     EXPECT_EQ(world.gravity(), glm::vec2(0.0f, -20.0f));
+}
+
+TEST_F(RigidbodyTest, NonFiniteInputIsRefused) {
+    qe::Rigidbody2D* box = MakeBox("Box", {1.0f, 2.0f});
+    box->SetGravityScale(0.0f);
+    Advance(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    box->SetVelocity({nan, 0.0f});
+    box->AddForce({0.0f, std::numeric_limits<float>::infinity()});
+    box->AddTorque(nan);
+    box->SetPosition({nan, nan});
+    qe::LogCapture log;
+    box->transform()->SetPosition({nan, 0.0f, 0.0f});
+    Advance(2);
+    EXPECT_EQ(box->position(), glm::vec2(1.0f, 2.0f));
+    EXPECT_EQ(box->velocity(), glm::vec2(0.0f));
+    EXPECT_TRUE(log.Contains(qe::LogLevel::Error, "non-finite"));
+    EXPECT_EQ(box->transform()->position().x, 1.0f);  // put back where the body is
 }
