@@ -28,16 +28,7 @@ void Collider2D::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     VisitField(v, "isTrigger", isTrigger_);
     VisitField(v, "offset", offset_);
-    // The material is authored as its content path.
-    std::string path = sharedMaterial_ ? sharedMaterial_->contentPath : std::string();
-    v.AssetField("sharedMaterial", path);
-    if (v.IsReading()) {
-        sharedMaterial_ = path.empty() ? nullptr
-                                       : std::dynamic_pointer_cast<PhysicsMaterial2D>(ContentStore::LoadAsset(
-                                             path, []() -> std::shared_ptr<Asset> {
-                                                 return std::make_shared<PhysicsMaterial2D>();
-                                             }));
-    }
+    VisitField(v, "sharedMaterial", sharedMaterial_);
     VisitField(v, "usedByEffector", usedByEffector_);
     if (v.IsReading()) Refresh();
 }
