@@ -383,8 +383,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
     EraseValue(colliders_, c);
     EraseValue(dirtyColliders_, c);
     EraseValue(staticColliders_, c);
-    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [c](const Pair& p) { return p.a == c || p.b == c; }),
-                 pairs_.end());
+    for (size_t i = pairCount_; i-- > 0;)
+        if (pairs_[i].a == c || pairs_[i].b == c) RemovePair(&pairs_[i]);
     c->registered_ = false;
     c->dirty_ = false;
     c->world_ = nullptr;
@@ -651,7 +651,8 @@ void PhysicsWorld::AfterPhysicsStep() {
     }
 
     // Contacts that went on through the step.
-    for (Pair& p : pairs_) {
+    for (size_t i = 0; i < pairCount_; ++i) {
+        Pair& p = pairs_[i];
         if (p.fresh) {
             p.fresh = false;
             continue;
@@ -689,9 +690,28 @@ void PhysicsWorld::AfterPhysicsStep() {
 // ---------------------------------------------------------------- contacts
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(Collider2D* a, Collider2D* b) {
-    for (Pair& p : pairs_)
+    for (size_t i = 0; i < pairCount_; ++i) {
+        Pair& p = pairs_[i];
         if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
+    }
     return nullptr;
+}
+
+PhysicsWorld::Pair& PhysicsWorld::AddPair() {
+    if (pairCount_ == pairs_.size()) pairs_.emplace_back();
+    Pair& p = pairs_[pairCount_++];
+    p.contacts.clear();
+    return p;
+}
+
+void PhysicsWorld::RemovePair(Pair* p) {
+    Pair& last = pairs_[pairCount_ - 1];
+    if (p != &last) std::swap(*p, last);
+    last.contacts.clear();
+    last.refA = nullptr;
+    last.refB = nullptr;
+    last.a = last.b = nullptr;
+    --pairCount_;
 }
 
 PhysicsWorld::Event& PhysicsWorld::PushEvent(Event::Kind kind, const Pair& p) {
@@ -738,7 +758,7 @@ void PhysicsWorld::OnBeginContact(b2Contact* contact) {
         p->contacts.push_back(contact);
         return;
     }
-    Pair& p = pairs_.emplace_back();
+    Pair& p = AddPair();
     p.a = a;
     p.b = b;
     p.refA = a;
@@ -763,8 +783,7 @@ void PhysicsWorld::OnEndContact(b2Contact* contact) {
     b2Body* bb = contact->GetFixtureB()->GetBody();
     if (a != p->a) std::swap(ba, bb);
     e.relativeVelocity = ToGlm(bb->GetLinearVelocity() - ba->GetLinearVelocity());
-    *p = std::move(pairs_.back());
-    pairs_.pop_back();
+    RemovePair(p);
 }
 
 void PhysicsWorld::OnPreSolve(b2Contact* contact) {

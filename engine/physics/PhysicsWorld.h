@@ -129,6 +129,8 @@ private:
     void FillPoints(const Pair& p, Event& e) const;
     glm::vec2 RelativeVelocity(const Pair& p, const Event& e) const;
     Pair* FindPair(Collider2D* a, Collider2D* b);
+    Pair& AddPair();
+    void RemovePair(Pair* p);
     uint64_t PoseStamp(const class Transform* t) const;
     void SortBodies();
     void WriteBodyPose(Rigidbody2D* rb);
@@ -149,7 +151,9 @@ private:
     std::vector<Joint2D*> dirtyJoints_;
     std::vector<Rigidbody2D*> massDirty_;
     std::vector<Effector2D*> effectors_;
+    // Slots past pairCount_ are spare, kept with their capacity.
     std::vector<Pair> pairs_;
+    size_t pairCount_ = 0;
     std::vector<Event> events_;
     size_t eventCount_ = 0;
     std::vector<Event> delivering_;
