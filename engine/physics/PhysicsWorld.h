@@ -31,6 +31,11 @@ class Behaviour;
 // PhysicsStep applies pending changes, steps the simulation and writes the
 // bodies' poses to their transforms; AfterPhysicsStep breaks overloaded
 // joints and delivers the queued contact, trigger and joint-break callbacks.
+// Callbacks go to every behaviour of the collider's object (and of its
+// body's object), enabled or not, while that object is active. A contact
+// whose other collider was destroyed before delivery is dropped, so no
+// callback ever sees a dead collider; disabling a collider ends its contacts
+// with the usual exit callbacks.
 class PhysicsWorld final : public Subsystem {
 public:
     static constexpr uint32_t AllLayers = 0xFFFFFFFFu;

@@ -133,3 +133,28 @@ TEST_F(PhysicsLifecycleTest, GetContactsListsTouchingAndOverlapping) {
     EXPECT_NE(std::find(inside.begin(), inside.end(), b->GetComponent<qe::Collider2D>()), inside.end());
     EXPECT_TRUE(area->IsTouching(a->GetComponent<qe::Collider2D>()));
 }
+
+TEST_F(PhysicsLifecycleTest, DestroyingJointedBodiesInContactMidRun) {
+    MakeGround(0.0f);
+    auto* rec = qe::FindGameObject("Ground")->AddComponent<PhysicsRecorder>();
+    qe::Rigidbody2D* chassis = MakeBox("Chassis", {0.0f, 1.0f}, {2.0f, 0.4f});
+    qe::Rigidbody2D* wheel = MakeBall("Wheel", {0.8f, 0.5f}, 0.5f);
+    wheel->transform()->SetParent(chassis->transform(), true);
+    auto* hinge = chassis->gameObject()->AddComponent<qe::HingeJoint2D>();
+    hinge->connectedBody = wheel;
+    hinge->anchor = {0.8f, -0.5f};
+    qe::Rigidbody2D* other = MakeBall("Other", {-0.8f, 0.5f}, 0.5f);
+    auto* tie = other->gameObject()->AddComponent<qe::HingeJoint2D>();
+    tie->connectedBody = chassis;
+    Advance(30);
+    ASSERT_GE(rec->Count("CollisionEnter"), 2);
+    qe::Destroy(wheel->gameObject());  // deferred: the chassis' hinge loses its body
+    Advance(5);
+    EXPECT_EQ(hinge->joint(), nullptr);
+    qe::DestroyImmediate(chassis->gameObject());
+    Advance(30);
+    EXPECT_EQ(tie->joint(), nullptr);
+    EXPECT_NEAR(other->position().y, 0.5f, 0.05f);  // still rests on the ground
+    // Exits are not handed out for colliders that no longer exist.
+    EXPECT_EQ(rec->Count("CollisionExit"), 0);
+}
