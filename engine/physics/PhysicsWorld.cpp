@@ -591,6 +591,13 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::PhysicsStep(float dt) {
     if (!(dt > 0.0f)) return;
     lastDt_ = dt;
+    // Effector masks are public fields: changes rebuild the colliders using them.
+    for (Effector2D* e : effectors_) {
+        if (e->useColliderMask == e->builtUseMask_ && e->colliderMask == e->builtMask_) continue;
+        e->builtUseMask_ = e->useColliderMask;
+        e->builtMask_ = e->colliderMask;
+        e->RefreshColliders();
+    }
     SyncTransforms();
     for (size_t i = 0; i < effectors_.size(); ++i) effectors_[i]->Apply(*this, dt);
     for (size_t i = 0; i < joints_.size(); ++i) {
