@@ -143,8 +143,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             manager->startPosition = {object.position.x, object.position.y, 0};
         } else if (type == "Terrain") {
             qe::GameObject* ground = TerrainScript::CreateFromMap(object);
-            ground->AddComponent<qe::MeshFilter>();
-            ground->AddComponent<qe::MeshRenderer>()->materials = {qe::Material::Create("Lit/VertexColor")};
+            if (auto* terrain = ground->GetComponent<TerrainScript>())
+                terrain->materials = {qe::Material::Create("Lit/VertexColor")};
             ground->AddComponent<TerrainMeshView>();
         } else if (type == "Checkpoint") {
             auto* go = qe::GameObject::Create("Checkpoint " + std::to_string(object.Int("index", 1)));
