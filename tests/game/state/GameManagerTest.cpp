@@ -209,6 +209,7 @@ TEST_F(GameManagerTest, LaunchLink) {
 }
 
 TEST_F(GameManagerTest, BatterySavingLowersTheQuality) {
+    EXPECT_FALSE(GameManager::SaveBattery());  // creates the manager, which applies the settings
     EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 60);
     EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::HardOnly);
     GameManager::SetSaveBattery(true);
