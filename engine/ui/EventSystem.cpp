@@ -13,6 +13,7 @@
 #include "engine/ui/IPointerEnterHandler.h"
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/IScrollHandler.h"
 #include "engine/ui/ISelectHandler.h"
 #include "engine/ui/ISubmitHandler.h"
 #include "engine/ui/InputField.h"
@@ -137,6 +138,13 @@ void EventSystem::InjectPointer(int id, glm::vec2 position, PointerPhase phase) 
         UpdateHover(p, nullptr);
         pointers_.erase(id);
     }
+}
+
+void EventSystem::InjectScroll(glm::vec2 position, glm::vec2 delta) {
+    PointerEventData data;
+    data.position = position;
+    data.pointerEnter = RaycastTopmost(position);
+    if (auto* h = FindEventHandler<IScrollHandler>(data.pointerEnter)) h->OnScroll(data, delta);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {

@@ -34,6 +34,8 @@ public:
     float dragThreshold = 10.0f;  // pixels
 
     void InjectPointer(int pointerId, glm::vec2 position, PointerPhase phase);
+    // Mouse-wheel steps at a screen point (y positive scrolls up).
+    void InjectScroll(glm::vec2 position, glm::vec2 delta);
     void InjectKey(const std::string& key, bool down);
     // Game-pad buttons: 0 confirms (submit), 1 cancels (offered to key handlers as "Escape").
     void InjectGamepadButton(int button, bool down);

@@ -16,6 +16,11 @@ class LayoutGroup;
 // render phase, submits their draw lists (before the renderer draws them).
 class UiSystem final : public Subsystem {
 public:
+    UiSystem() { live_ = this; }
+    ~UiSystem() override { if (live_ == this) live_ = nullptr; }
+    // The running UI system, or null.
+    static UiSystem* live() { return live_; }
+
     glm::vec2 screenSize() const { return screenSize_; }
     void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
     // The window size the program was started with.
@@ -45,6 +50,7 @@ public:
 
 private:
     glm::vec2 screenSize_ = DefaultScreenSize();
+    static inline UiSystem* live_ = nullptr;
     std::vector<Canvas*> canvases_;
     std::vector<LayoutGroup*> layoutGroups_;
 };
