@@ -226,6 +226,14 @@ void EventSystem::InjectNavigation(MoveDirection dir) {
     if (Selectable* next = current->FindSelectable(dir)) SetSelectedGameObject(next->gameObject());
 }
 
+std::optional<Rect> EventSystem::textInputRect() const {
+    GameObject* sel = selected_.get();
+    if (!sel || !sel->activeInHierarchy()) return std::nullopt;
+    auto* f = sel->GetComponent<InputField>();
+    if (!f || !f->isFocused()) return std::nullopt;
+    return f->screenRect();
+}
+
 void EventSystem::InjectText(const std::string& utf8) {
     GameObject* sel = selected_.get();
     if (!sel || !sel->activeInHierarchy()) return;

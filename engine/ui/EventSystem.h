@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Subsystem.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/Rect.h"
 
 namespace qe {
 
@@ -42,6 +44,9 @@ public:
     void InjectNavigation(MoveDirection direction);
     // Typed text (UTF-8) for the focused input field.
     void InjectText(const std::string& utf8);
+    // While an input field is being edited: its rectangle on screen, so the
+    // input layer starts text input (on-screen keyboard, IME) there; none otherwise.
+    std::optional<Rect> textInputRect() const;
 
     GameObject* selectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* go);

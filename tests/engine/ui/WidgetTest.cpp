@@ -104,8 +104,11 @@ TEST_F(InputFieldTest, TypingIsLimitedValidatedAndShown) {
     field->onValidateInput = [](const std::string&, size_t, char32_t c) -> char32_t { return c == '!' ? 0 : c; };
     events().InjectText("ignored");  // not focused yet
     EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(events().textInputRect());
     Tap({10, 10});
     ASSERT_TRUE(field->isFocused());
+    ASSERT_TRUE(events().textInputRect());
+    EXPECT_EQ(events().textInputRect()->max, glm::vec2(300, 40)) << "where the on-screen keyboard should aim";
     events().InjectText("h!é\n");
     events().InjectText("llo world");
     EXPECT_EQ(field->text(), "héllo") << "five code points, the rejected and control characters dropped";
