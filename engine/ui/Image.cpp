@@ -20,8 +20,8 @@ const UiSprite& Image::spriteData() {
 void Image::Populate(DrawList& list, float groupAlpha) {
     auto* rt = rectTransform();
     if (!rt) return;
-    Rect r = rt->rect();
-    glm::mat3 m = rt->localToScreen();
+    glm::mat3 m;
+    Rect r = rt->rect(m);
     glm::vec4 c = finalColor(groupAlpha);
     const UiSprite& s = spriteData();
     switch (type) {

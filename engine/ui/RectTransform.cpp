@@ -147,6 +147,7 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const { return Resolve(Chain(this), nullptr); }
+Rect RectTransform::rect(glm::mat3& toScreen) const { return Resolve(Chain(this), &toScreen); }
 
 glm::mat3 RectTransform::localToParentOf(const Rect& p) const {
     glm::vec2 a0 = p.min + anchorMin * p.size();

@@ -47,6 +47,8 @@ class RectTransform final : public Component {
     Rect parentRect() const;
     // Local (pivot origin) to screen pixels.
     glm::mat3 localToScreen() const;
+    // rect() and localToScreen() together, for the price of one.
+    Rect rect(glm::mat3& toScreen) const;
     // Bounds of the rectangle on screen, in pixels.
     Rect screenRect() const;
     // The four corners on screen: bottom-left, top-left, top-right, bottom-right.
