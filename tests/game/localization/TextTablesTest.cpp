@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,19 +75,28 @@ msgstr "kept")",
     EXPECT_TRUE(log.Contains(qe::LogLevel::Warning, "test.po:33"));
 }
 
+// The quoted text that follows each occurrence of `marker` (after spaces,
+// ':' or '='), as in GetText("key"), "localizedKey": "key" or localizedKey = "key".
+void Collect(const std::string& text, const std::string& marker, std::set<std::string>& keys) {
+    for (size_t p = text.find(marker); p != std::string::npos; p = text.find(marker, p + 1)) {
+        size_t i = p + marker.size();
+        while (i < text.size() && (text[i] == ' ' || text[i] == ':' || text[i] == '=')) ++i;
+        if (i >= text.size() || text[i] != '"') continue;
+        size_t end = text.find('"', i + 1);
+        if (end != std::string::npos && end > i + 1) keys.insert(text.substr(i + 1, end - i - 1));
+    }
+}
+
 // Keys the code and the content ask for by name.
 std::set<std::string> UsedKeys() {
     std::set<std::string> keys;
-    const std::regex call(R"((?:GetText|GetUppercasedText|GetUppercasedTextValue|SetKey)\(\s*"([^"]+)\")");
-    const std::regex field(R"(localizedKey"?\s*[:=]\s*"([^"]+)\")");
     for (const char* dir : {"game", "app", "engine", "content"}) {
         for (auto& e : fs::recursive_directory_iterator(kSource / dir)) {
             auto ext = e.path().extension();
             if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
             std::string text = Read(e.path());
-            for (const auto* re : {&call, &field})
-                for (std::sregex_iterator it(text.begin(), text.end(), *re), end; it != end; ++it)
-                    keys.insert((*it)[1]);
+            for (const char* m : {"GetText(", "GetUppercasedText(", "SetKey(", "\"localizedKey\":", "localizedKey ="})
+                Collect(text, m, keys);
         }
     }
     keys.erase("INSERT_KEY_HERE");
@@ -104,7 +112,10 @@ TEST(TextTablesTest, EveryLanguageTranslatesEveryKeyEnglishHas) {
     qe::LogCapture log;
     auto english = qx::PoFile::Parse(Read(kContent / "locales/en.po"), "en.po");
     EXPECT_EQ(english.errors, 0);
-    for (const std::string& key : UsedKeys()) EXPECT_TRUE(english.messages.count(key)) << "English lacks \"" << key << "\"";
+    const std::set<std::string> used = UsedKeys();
+    // The scan itself finds keys in code and in content.
+    EXPECT_TRUE(used.count("abbr.m") && used.count("settings.title")) << used.size() << " keys found";
+    for (const std::string& key : used) EXPECT_TRUE(english.messages.count(key)) << "English lacks \"" << key << "\"";
 
     for (const std::string& code : codes) {
         fs::path file = kContent / "locales" / (code + ".po");
