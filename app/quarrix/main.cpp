@@ -10,8 +10,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AdvertService.h"
 #include "engine/platform/LaunchOptions.h"
+#include "game/monetization/HouseAdvertService.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
 
 int main(int argc, char** argv) {
     qe::LaunchOptions& o = qe::LaunchOptions::current();
@@ -49,9 +52,21 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) qe::Application::SetPersistentDataPath(std::filesystem::absolute(dataDir));
     if (!cacheDir.empty()) qe::Application::SetTemporaryCachePath(std::filesystem::absolute(cacheDir));
     if (o.seed) qe::Random::Seed(*o.seed);
+    // The desktop advert provider shows the game's own house adverts.
+    if (!o.noAds) qe::AdvertService::SetCurrent(std::make_unique<qx::HouseAdvertService>());
 
     qe::Application::SetPlaying(true);
+    // Headless runs draw through SDL's offscreen driver (EGL, no display).
+    if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     qe::Engine engine;
+    qe::RenderSystem* render = nullptr;
+    if (!o.noRender) {
+        render = &engine.GetSubsystem<qe::RenderSystem>();
+        if (!o.screenshot.empty()) {
+            if (o.frames > 0) render->CaptureFrame(o.frames);
+            else qe::Log::Warning("--screenshot needs --frames; no picture will be saved");
+        }
+    }
 
     std::string start = o.startScene;
     if (start.empty()) start = qe::SceneManager::Exists("Intro") ? "Intro" : "Start";
@@ -66,6 +81,15 @@ int main(int argc, char** argv) {
     loop.fixedStep = o.headless || o.noRender;
     loop.targetFrameRate = qe::Application::targetFrameRate();
     int rc = qe::RunMainLoop(engine, loop);
+    if (!o.screenshot.empty() && render) {
+        if (render->lastFrame().empty()) {
+            std::fprintf(stderr, "quarrix: no frame was drawn; %s not written\n", o.screenshot.c_str());
+            rc = rc ? rc : 1;
+        } else if (!render->lastFrame().SavePng(o.screenshot)) {
+            std::fprintf(stderr, "quarrix: cannot write %s\n", o.screenshot.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
     // Preferences not flushed by the game itself are kept when the game ends.
     qe::PlayerPrefs::Save();
     qe::Application::SetPlaying(false);

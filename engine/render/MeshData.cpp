@@ -8,8 +8,9 @@ void MeshData::RecalculateNormals() {
         for (size_t i = 0; i + 2 < sub.size(); i += 3) {
             uint32_t a = sub[i], b = sub[i + 1], c = sub[i + 2];
             if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-            // Clockwise front faces in a left-handed frame: this cross product points toward the viewer.
-            glm::vec3 n = glm::cross(vertices[c] - vertices[a], vertices[b] - vertices[a]);
+            // Front faces wind clockwise as seen by a camera looking along +z, so
+            // (b - a) x (c - a) points back toward that camera (-z).
+            glm::vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
             normals[a] += n;
             normals[b] += n;
             normals[c] += n;

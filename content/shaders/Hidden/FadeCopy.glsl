@@ -1,0 +1,31 @@
+// Post effect: the picture (_MainTex) over _Background with opacity _Alpha.
+#pragma qe queue Overlay
+#pragma qe blend off
+#pragma qe zwrite off
+#pragma qe ztest off
+#pragma qe cull off
+#ifdef VERTEX
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_MatrixVP;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec3 v_Normal;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    v_Normal = mat3(u_ObjectToWorld) * a_Normal;
+    gl_Position = u_MatrixVP * u_ObjectToWorld * vec4(a_Position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 v_UV;
+uniform sampler2D _MainTex;
+uniform sampler2D _Background;
+uniform float _Alpha;
+out vec4 o_Color;
+void main() { o_Color = mix(texture(_Background, v_UV), texture(_MainTex, v_UV), clamp(_Alpha, 0.0, 1.0)); }
+#endif

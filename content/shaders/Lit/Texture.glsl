@@ -1,0 +1,36 @@
+// Textured mesh lit by the directional light and ambient light.
+#pragma qe queue Geometry
+#ifdef VERTEX
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_MatrixVP;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec3 v_Normal;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    v_Normal = mat3(u_ObjectToWorld) * a_Normal;
+    gl_Position = u_MatrixVP * u_ObjectToWorld * vec4(a_Position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 v_UV;
+in vec4 v_Color;
+in vec3 v_Normal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec3 u_LightDir;
+uniform vec4 u_LightColor;
+uniform vec4 u_Ambient;
+out vec4 o_Color;
+void main() {
+    vec3 n = normalize(v_Normal);
+    float d = max(dot(n, -u_LightDir), 0.0);
+    vec4 albedo = texture(_MainTex, v_UV) * _Color * v_Color;
+    o_Color = vec4(albedo.rgb * (u_Ambient.rgb + u_LightColor.rgb * d), albedo.a);
+}
+#endif

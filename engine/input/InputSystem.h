@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/input/Input.h"
+
+namespace qe {
+
+// The input state of one engine; Input's static functions read it. At the
+// start of each frame it ends the previous frame's transitions and applies
+// queued synthetic events; SDL events from the window pump follow.
+class InputSystem final : public Subsystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+    void PollInput() override;
+    int order() const override { return -100; }
+
+    // Event application (immediate).
+    void Key(const std::string& name, bool down);
+    void MouseButton(int button, bool down, glm::vec2 pos);
+    void MouseMove(glm::vec2 pos);
+    void Touch(int id, TouchPhase phase, glm::vec2 pos);
+    void PadConnected(int pad, bool connected);
+    void PadButton(int pad, const std::string& name, bool down);
+    void PadAxis(int pad, const std::string& name, float value);
+    void Text(const std::string& s) { inputString_ += s; }
+    void HandleSdl(const void* event);
+    void OpenDevices();
+
+    void Queue(std::function<void(InputSystem&)> event) { queued_.push_back(std::move(event)); }
+
+    struct Pad {
+        std::set<std::string> held, down, up;
+        std::map<std::string, float> axes;
+        void* controller = nullptr;  // SDL_GameController
+    };
+    std::set<std::string> keys, keysDown, keysUp;
+    bool mouse[3] = {false, false, false}, mouseDown[3] = {}, mouseUp[3] = {};
+    glm::vec2 mousePos{0.0f};
+    std::vector<Pointer> pointers;  // touches first-come order, then the mouse
+    std::map<int, Pad> pads;
+    std::set<std::string> releasedByRemoval;
+    std::string inputString_;
+    bool textInput = false;
+
+private:
+    Pointer* Find(int id);
+    int FingerIndex(int64_t sdlFinger, bool create);
+    std::vector<std::function<void(InputSystem&)>> queued_;
+    std::map<int64_t, int> fingers_;
+    bool controllersOpen_ = false;
+};
+
+}  // namespace qe

@@ -1,0 +1,71 @@
+#include "engine/render/GlyphAtlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/render/Font.h"
+
+namespace qe {
+
+GlyphAtlas::GlyphAtlas(int size) : size_(size) {
+    texture_ = std::make_shared<Texture>(Image(size, size, {255, 255, 255, 0}), "GlyphAtlas");
+    Reset();
+}
+
+void GlyphAtlas::Reset() {
+    Image& img = texture_->image();
+    for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 0;
+    // White block (image rows count from the top; texture v counts from the bottom).
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) img.SetPixel(x, y, {255, 255, 255, 255});
+    float s = static_cast<float>(size_);
+    whiteUv_ = {2.0f / s, 1.0f - 2.0f / s};
+    glyphs_.clear();
+    penX_ = 6;
+    penY_ = 0;
+    rowHeight_ = 6;
+    ++epoch_;
+    texture_->Apply();
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t glyphIndex) {
+    uint64_t key = (static_cast<uint64_t>(fontIndex) << 48) | (static_cast<uint64_t>(font.pixelSize()) << 32) | glyphIndex;
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    FT_Face face = font.face();
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER) == 0) {
+        FT_Bitmap& bm = face->glyph->bitmap;
+        int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        if (w > 0 && h > 0 && w + 2 < size_ && h + 2 < size_ && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            if (penX_ + w + 1 >= size_) {
+                penX_ = 0;
+                penY_ += rowHeight_ + 1;
+                rowHeight_ = 0;
+            }
+            if (penY_ + h + 1 >= size_) {
+                // Full: start again; the glyphs in use are rasterised again on demand.
+                Reset();
+                return Get(font, fontIndex, glyphIndex);
+            }
+            Image& img = texture_->image();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint8_t a = bm.buffer[y * bm.pitch + x];
+                    img.SetPixel(penX_ + x, penY_ + y, {255, 255, 255, a});
+                }
+            float s = static_cast<float>(size_);
+            g.uvMin = {static_cast<float>(penX_) / s, 1.0f - static_cast<float>(penY_ + h) / s};
+            g.uvMax = {static_cast<float>(penX_ + w) / s, 1.0f - static_cast<float>(penY_) / s};
+            g.offset = {static_cast<float>(face->glyph->bitmap_left), static_cast<float>(face->glyph->bitmap_top)};
+            g.size = {static_cast<float>(w), static_cast<float>(h)};
+            g.valid = true;
+            penX_ += w + 1;
+            rowHeight_ = std::max(rowHeight_, h);
+            texture_->Apply();
+        }
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+}  // namespace qe

@@ -1,0 +1,539 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GL.h"
+#include "engine/render/GpuContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/VisibilitySystem.h"
+
+namespace qe {
+namespace {
+RenderSystem* g_system = nullptr;
+
+glm::u8vec4 ToBytes(const glm::vec4& c) {
+    glm::vec4 v = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return {static_cast<uint8_t>(v.r), static_cast<uint8_t>(v.g), static_cast<uint8_t>(v.b), static_cast<uint8_t>(v.a)};
+}
+
+void ApplyBlend(BlendMode b) {
+    switch (b) {
+    case BlendMode::Off: glDisable(GL_BLEND); return;
+    case BlendMode::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        return;
+    case BlendMode::Premultiplied:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        return;
+    case BlendMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        return;
+    case BlendMode::Multiply:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        return;
+    }
+}
+
+void FullScreenToggle(bool on) {
+    if (g_system) g_system->window().SetFullScreen(on);
+}
+}  // namespace
+
+struct RenderSystem::Item {
+    int queue;
+    int order;
+    float depth;
+    const Material* material;
+    Renderer* renderer;
+    size_t subMesh;
+    const Texture* texture;
+};
+
+RenderSystem::RenderSystem() {
+    g_system = this;
+    TextMeasurer::SetCurrent(&text_);
+    Engine::Get().GetSubsystem<VisibilitySystem>();
+    const LaunchOptions& o = LaunchOptions::current();
+    if (o.noRender) {
+        error_ = "rendering is switched off";
+        return;
+    }
+    Window::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    wo.headless = o.headless;
+    wo.vsync = QualitySettings::vSyncCount() > 0;
+    if (!window_.Open(wo, error_)) {
+        Log::Error("No rendering: " + error_);
+        return;
+    }
+    Screen::SetFullScreenHandler(&FullScreenToggle);
+    Input::OpenDevices();
+    uiMaterial_ = Material::Create("UI/Default");
+    glFrontFace(GL_CW);  // front faces wind clockwise on screen
+    Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              std::to_string(window_.drawableWidth()) + "x" + std::to_string(window_.drawableHeight()));
+}
+
+RenderSystem::~RenderSystem() {
+    if (TextMeasurer::current() == &text_) TextMeasurer::SetCurrent(nullptr);
+    Screen::SetFullScreenHandler(nullptr);
+    if (g_system == this) g_system = nullptr;
+    window_.Close();
+}
+
+void RenderSystem::PollInput() {
+    if (!window_.isOpen()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: Engine::Get().Quit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                window_.RefreshSize();
+            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Get().Quit();
+            break;
+        case SDL_KEYDOWN:
+            // Alt+Enter and F11 switch full screen.
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                window_.SetFullScreen(!window_.fullScreen());
+                break;
+            }
+            Input::HandleSdlEvent(&e);
+            break;
+        default: Input::HandleSdlEvent(&e); break;
+        }
+    }
+}
+
+bool RenderSystem::UseMaterial(const Material& m, const std::shared_ptr<Texture>& mainTex, const glm::mat4& model,
+                               const glm::mat4& vp, bool flipWinding) {
+    Shader* s = m.shader().get();
+    if (!s->Use()) {
+        s = Shader::Error().get();
+        if (!s->Use()) return false;
+    }
+    ApplyBlend(s->blend());
+    glDepthMask(s->zWrite() ? GL_TRUE : GL_FALSE);
+    if (s->zTest()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (s->cull() == CullMode::Back) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(flipWinding ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    int loc;
+    if ((loc = s->UniformLocation("u_MatrixVP")) >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(vp));
+    if ((loc = s->UniformLocation("u_ObjectToWorld")) >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(model));
+    if ((loc = s->UniformLocation("u_LightDir")) >= 0) glUniform3fv(loc, 1, glm::value_ptr(lightDirection));
+    if ((loc = s->UniformLocation("u_LightColor")) >= 0) glUniform4fv(loc, 1, glm::value_ptr(lightColor));
+    if ((loc = s->UniformLocation("u_Ambient")) >= 0) glUniform4fv(loc, 1, glm::value_ptr(ambientLight));
+    if ((loc = s->UniformLocation("u_Time")) >= 0) glUniform1f(loc, Time::time());
+    for (auto& [n, v] : m.floats())
+        if ((loc = s->UniformLocation(n)) >= 0) glUniform1f(loc, v);
+    for (auto& [n, v] : m.vectors())
+        if ((loc = s->UniformLocation(n)) >= 0) glUniform4fv(loc, 1, glm::value_ptr(v));
+    if (!m.vectors().count("_Color") && (loc = s->UniformLocation("_Color")) >= 0) glUniform4f(loc, 1, 1, 1, 1);
+    int unit = 0;
+    auto bindTex = [&](const std::string& name, Texture* t) {
+        int l = s->UniformLocation(name);
+        if (l < 0) return;
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        if (!t || !t->Bind()) Texture::White()->Bind();
+        glUniform1i(l, unit);
+        ++unit;
+    };
+    Texture* main = mainTex ? mainTex.get() : m.mainTexture().get();
+    bindTex("_MainTex", main);
+    for (auto& [n, t] : m.textures())
+        if (n != "_MainTex") bindTex(n, t.get());
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+void RenderSystem::FlushBatch(const glm::mat4& vp) {
+    if (batch_.empty() || !batchMaterial_) return;
+    stats_.batchedQuads += static_cast<int>(batch_.quadCount());
+    if (UseMaterial(*batchMaterial_, batchTexture_, glm::mat4(1.0f), vp)) {
+        size_t quads = batch_.quadCount();
+        if (batch_.Flush()) stats_.drawCalls += static_cast<int>((quads + QuadBatch::kMaxQuads - 1) / QuadBatch::kMaxQuads);
+    } else {
+        batch_.Flush();
+    }
+}
+
+void RenderSystem::Render() {
+    if (!window_.isOpen()) {
+        DrawListQueue::Clear();
+        return;
+    }
+    stats_ = {};
+    int vs = QualitySettings::vSyncCount();
+    if (vs != vsync_ && !LaunchOptions::current().headless) {
+        window_.SetVSync(vs > 0);
+        vsync_ = vs;
+    }
+    window_.RefreshSize();
+
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+        if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
+        return a->depth < b->depth;
+    });
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window_.drawableWidth(), window_.drawableHeight());
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    for (Camera* c : cams) RenderCamera(*c);
+    DrawOverlay();
+    DrawListQueue::Clear();
+
+    bool capture = capture_ || (captureFrame_ >= 0 && Time::frameCount() == captureFrame_);
+    if (capture) {
+        capture_ = false;
+        int w = window_.drawableWidth(), h = window_.drawableHeight();
+        Image img(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
+        img.FlipVertically();
+        for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 255;  // the screen is opaque
+        lastFrame_ = std::move(img);
+    }
+    window_.Swap();
+}
+
+void RenderSystem::RenderCamera(Camera& cam) {
+    if (!window_.isOpen()) return;
+    int targetW = window_.drawableWidth(), targetH = window_.drawableHeight();
+    if (cam.targetTexture) {
+        if (!cam.targetTexture->Bind()) return;
+        targetW = cam.targetTexture->width();
+        targetH = cam.targetTexture->height();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glm::vec4 r = cam.pixelRect();
+    auto rx = static_cast<GLint>(r.x), ry = static_cast<GLint>(r.y);
+    auto rw = std::max(1, static_cast<GLsizei>(r.z + 0.5f)), rh = std::max(1, static_cast<GLsizei>(r.w + 0.5f));
+    (void)targetW;
+    (void)targetH;
+    glViewport(rx, ry, rw, rh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rx, ry, rw, rh);
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    glm::mat4 vp = cam.viewProjectionMatrix();
+    Frustum fr = Frustum::FromMatrix(vp);
+    glm::vec3 camPos = cam.transform()->position();
+    glm::vec3 fwd = cam.transform()->forward();
+    std::vector<Item> items;
+    items.reserve(Renderer::all().size() + 8);
+    for (Renderer* rd : Renderer::all()) {
+        if (!rd->isActiveAndEnabled()) continue;
+        if (!(cam.cullingMask & (1u << (rd->gameObject()->layer() & 31)))) continue;
+        glm::vec3 mn, mx;
+        if (!rd->WorldBounds(mn, mx) || !fr.Intersects(mn, mx)) continue;
+        float depth = glm::dot((mn + mx) * 0.5f - camPos, fwd);
+        switch (rd->kind()) {
+        case Renderer::Kind::Mesh: {
+            auto* mr = static_cast<MeshRenderer*>(rd);
+            const MeshData* md = mr->meshData();
+            if (!md || rd->materials.empty()) break;
+            for (size_t i = 0; i < md->subMeshes.size(); ++i) {
+                const Material* m = rd->materials[std::min(i, rd->materials.size() - 1)].get();
+                if (!m) continue;
+                items.push_back({m->renderQueue(), rd->sortingOrder, depth, m, rd, i, nullptr});
+            }
+            break;
+        }
+        case Renderer::Kind::Sprite: {
+            auto* sr = static_cast<SpriteRenderer*>(rd);
+            if (!sr->sprite || !sr->material()) break;
+            items.push_back({sr->material()->renderQueue(), rd->sortingOrder, depth, sr->material().get(), rd, 0,
+                             sr->sprite->texture.get()});
+            break;
+        }
+        case Renderer::Kind::Particles: {
+            auto* ps = static_cast<ParticleSystem*>(rd);
+            if (ps->particleCount() == 0 || !ps->material()) break;
+            items.push_back({ps->material()->renderQueue(), rd->sortingOrder, depth, ps->material().get(), rd, 0,
+                             ps->material()->mainTexture().get()});
+            break;
+        }
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.queue < RenderQueue::Transparent - 500) {
+            // Opaque: grouped by material, then front to back.
+            if (a.material != b.material) return a.material < b.material;
+            return a.depth < b.depth;
+        }
+        // Transparent: sorting order, then back to front; equal depths group by material and texture to batch.
+        if (a.order != b.order) return a.order < b.order;
+        if (std::abs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;
+        if (a.material != b.material) return a.material < b.material;
+        return a.texture < b.texture;
+    });
+
+    glm::vec3 camRight = cam.transform()->right(), camUp = cam.transform()->up();
+    bool projected = false;
+    batchMaterial_ = nullptr;
+    batchTexture_.reset();
+    for (const Item& it : items) {
+        if (!projected && it.queue >= 2500) {
+            FlushBatch(vp);
+            DrawProjectors(cam, vp);
+            projected = true;
+        }
+        Renderer* rd = it.renderer;
+        ++stats_.renderersDrawn;
+        if (rd->kind() == Renderer::Kind::Mesh) {
+            FlushBatch(vp);
+            batchMaterial_ = nullptr;
+            auto* mr = static_cast<MeshRenderer*>(rd);
+            const MeshData* md = mr->meshData();
+            if (!mr->buffer().Bind(*md)) continue;
+            glm::mat4 model = rd->transform()->localToWorldMatrix();
+            bool flip = glm::determinant(glm::mat3(model)) < 0;
+            if (UseMaterial(*it.material, nullptr, model, vp, flip)) {
+                mr->buffer().DrawSubMesh(it.subMesh);
+                ++stats_.drawCalls;
+            }
+            continue;
+        }
+        std::shared_ptr<Texture> tex;
+        if (rd->kind() == Renderer::Kind::Sprite) tex = static_cast<SpriteRenderer*>(rd)->sprite->texture;
+        else tex = it.material->mainTexture();
+        if (batchMaterial_ != it.material || batchTexture_ != tex) {
+            FlushBatch(vp);
+            batchMaterial_ = it.material;
+            batchTexture_ = tex;
+        }
+        if (rd->kind() == Renderer::Kind::Sprite) {
+            auto* sr = static_cast<SpriteRenderer*>(rd);
+            glm::vec3 c[4];
+            sr->WorldCorners(c);
+            glm::vec2 u0 = sr->sprite->uvMin(), u1 = sr->sprite->uvMax();
+            if (sr->flipX) std::swap(u0.x, u1.x);
+            if (sr->flipY) std::swap(u0.y, u1.y);
+            glm::u8vec4 col = ToBytes(sr->color);
+            BatchVertex q[4] = {{c[0], {u0.x, u0.y}, col}, {c[1], {u0.x, u1.y}, col}, {c[2], {u1.x, u1.y}, col},
+                                {c[3], {u1.x, u0.y}, col}};
+            batch_.Add(q);
+        } else {
+            auto* ps = static_cast<ParticleSystem*>(rd);
+            bool local = ps->main.simulationSpace == ParticleSimulationSpace::Local;
+            glm::mat4 m = rd->transform()->localToWorldMatrix();
+            for (const auto& p : ps->particles()) {
+                glm::vec3 pos = local ? glm::vec3(m * glm::vec4(p.position, 1.0f)) : p.position;
+                glm::vec3 rx = camRight * (p.size * 0.5f), ry = camUp * (p.size * 0.5f);
+                glm::vec4 cl = p.color;
+                float left = 1.0f - p.age / p.lifetime;
+                if (ps->fadeOut > 0 && left < ps->fadeOut) cl.a *= left / ps->fadeOut;
+                glm::u8vec4 col = ToBytes(cl);
+                BatchVertex q[4] = {{pos - rx - ry, {0, 0}, col}, {pos - rx + ry, {0, 1}, col},
+                                    {pos + rx + ry, {1, 1}, col}, {pos + rx - ry, {1, 0}, col}};
+                batch_.Add(q);
+            }
+        }
+    }
+    FlushBatch(vp);
+    if (!projected) DrawProjectors(cam, vp);
+    batchMaterial_ = nullptr;
+    batchTexture_.reset();
+    glDepthMask(GL_TRUE);
+}
+
+void RenderSystem::DrawProjectors(Camera& cam, const glm::mat4& vp) {
+    for (Projector* p : Projector::all()) {
+        if (!p->isActiveAndEnabled() || !p->material) continue;
+        glm::mat4 pvp = p->viewProjectionMatrix();
+        Frustum pf = Frustum::FromMatrix(pvp);
+        for (Renderer* rd : Renderer::all()) {
+            if (rd->kind() != Renderer::Kind::Mesh || !rd->isActiveAndEnabled() || !rd->receiveShadows) continue;
+            uint32_t bit = 1u << (rd->gameObject()->layer() & 31);
+            if ((p->ignoreLayers & bit) || !(cam.cullingMask & bit)) continue;
+            glm::vec3 mn, mx;
+            if (!rd->WorldBounds(mn, mx) || !pf.Intersects(mn, mx)) continue;
+            auto* mr = static_cast<MeshRenderer*>(rd);
+            const MeshData* md = mr->meshData();
+            if (!md || !mr->buffer().Bind(*md)) continue;
+            glm::mat4 model = rd->transform()->localToWorldMatrix();
+            if (!UseMaterial(*p->material, nullptr, model, vp, glm::determinant(glm::mat3(model)) < 0)) continue;
+            Shader* s = p->material->shader().get();
+            int loc = s->UniformLocation("u_Projector");
+            if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(pvp));
+            // Drawn over the receiver's own depth.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -1.0f);
+            for (size_t i = 0; i < md->subMeshes.size(); ++i) {
+                mr->buffer().DrawSubMesh(i);
+                ++stats_.drawCalls;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+    }
+}
+
+void RenderSystem::DrawOverlay() {
+    auto lists = DrawListQueue::submitted();
+    if (lists.empty()) return;
+    std::stable_sort(lists.begin(), lists.end(), [](const DrawList* a, const DrawList* b) {
+        return a->sortOrder < b->sortOrder;
+    });
+    int W = window_.drawableWidth(), H = window_.drawableHeight();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, W, H);
+    glm::mat4 vp = glm::ortho(0.0f, static_cast<float>(W), 0.0f, static_cast<float>(H), -1.0f, 1.0f);
+    GlyphAtlas& atlas = text_.atlas();
+    const std::shared_ptr<Texture>& atlasTex = atlas.texture();
+    glm::vec2 white = atlas.whiteUv();
+    batchMaterial_ = uiMaterial_.get();
+    batchTexture_ = atlasTex;
+    auto useTexture = [&](const std::shared_ptr<Texture>& t) {
+        if (batchTexture_ != t) {
+            FlushBatch(vp);
+            batchMaterial_ = uiMaterial_.get();
+            batchTexture_ = t;
+        }
+    };
+    auto addText = [&](const TextRun& run, glm::vec2 offset, const glm::vec4& color) {
+        glm::u8vec4 col = ToBytes(color);
+        for (const auto& q : textQuads_) {
+            BatchVertex v[4] = {{glm::vec3(q.corners[0] + offset, 0), {q.uvMin.x, q.uvMin.y}, col},
+                                {glm::vec3(q.corners[1] + offset, 0), {q.uvMin.x, q.uvMax.y}, col},
+                                {glm::vec3(q.corners[2] + offset, 0), {q.uvMax.x, q.uvMax.y}, col},
+                                {glm::vec3(q.corners[3] + offset, 0), {q.uvMax.x, q.uvMin.y}, col}};
+            batch_.Add(v);
+        }
+        (void)run;
+    };
+    for (const DrawList* list : lists) {
+        for (const DrawItem& item : list->items) {
+            if (auto* q = std::get_if<DrawQuad>(&item)) {
+                glm::vec2 uv[4];
+                if (q->texture == 0) {
+                    useTexture(atlasTex);
+                    for (auto& u : uv) u = white;
+                } else {
+                    Texture* t = Texture::FromId(q->texture);
+                    if (t == atlasTex.get()) {
+                        useTexture(atlasTex);
+                    } else if (!t) {
+                        useTexture(Texture::Magenta());
+                    } else {
+                        // Draw lists carry ids; find the owning pointer through the texture's own share.
+                        std::shared_ptr<Texture> keep(std::shared_ptr<Texture>(), t);
+                        useTexture(keep);
+                    }
+                    for (int i = 0; i < 4; ++i) uv[i] = q->uvs[i];
+                }
+                glm::u8vec4 col = ToBytes(q->color);
+                BatchVertex v[4];
+                for (int i = 0; i < 4; ++i) v[i] = {glm::vec3(q->corners[i], 0.0f), uv[i], col};
+                batch_.Add(v);
+            } else if (auto* run = std::get_if<TextRun>(&item)) {
+                textQuads_.clear();
+                text_.BuildQuads(*run, textQuads_);
+                if (textQuads_.empty()) continue;
+                useTexture(atlasTex);
+                if (run->shadowOffset != glm::vec2(0.0f) && run->shadowColor.a > 0)
+                    addText(*run, run->shadowOffset, run->shadowColor);
+                if (run->outlineWidth > 0 && run->outlineColor.a > 0) {
+                    float w = run->outlineWidth;
+                    const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                    for (auto d : dirs) addText(*run, d * w, run->outlineColor);
+                }
+                addText(*run, {0, 0}, run->color);
+            } else if (auto* clip = std::get_if<ClipRect>(&item)) {
+                FlushBatch(vp);
+                glm::vec2 size = clip->max - clip->min;
+                if (size.x <= 0 || size.y <= 0) {
+                    glDisable(GL_SCISSOR_TEST);
+                } else {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(static_cast<GLint>(clip->min.x), static_cast<GLint>(clip->min.y),
+                              static_cast<GLsizei>(size.x + 0.5f), static_cast<GLsizei>(size.y + 0.5f));
+                }
+            }
+        }
+    }
+    FlushBatch(vp);
+    glDisable(GL_SCISSOR_TEST);
+    batchMaterial_ = nullptr;
+    batchTexture_.reset();
+}
+
+void RenderSystem::Blit(const std::shared_ptr<Texture>& source, RenderTexture* target, Material& material) {
+    if (!window_.isOpen()) return;
+    int w = window_.drawableWidth(), h = window_.drawableHeight();
+    if (target) {
+        if (!target->Bind()) return;
+        w = target->width();
+        h = target->height();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, w, h);
+    glm::mat4 vp = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    glm::u8vec4 col{255, 255, 255, 255};
+    BatchVertex v[4] = {{{0, 0, 0}, {0, 0}, col}, {{0, 1, 0}, {0, 1}, col}, {{1, 1, 0}, {1, 1}, col}, {{1, 0, 0}, {1, 0}, col}};
+    FlushBatch(vp);
+    batch_.Add(v);
+    batchMaterial_ = &material;
+    batchTexture_ = source;
+    FlushBatch(vp);
+    batchMaterial_ = nullptr;
+    batchTexture_.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace qe

@@ -1,0 +1,88 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Subsystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/QuadBatch.h"
+#include "engine/render/TextEngine.h"
+#include "engine/render/Window.h"
+
+namespace qe {
+
+class Camera;
+class Material;
+class RenderTexture;
+class Texture;
+
+// The renderer: owns the window and its GL context, pumps window events,
+// draws every enabled camera (lowest depth first) and then the UI draw lists
+// above the scene. Without a context (--no-render, or no GL available) it
+// does nothing but keep the frame's draw lists from piling up.
+class RenderSystem final : public Subsystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // True when a GL context exists and frames are drawn.
+    bool hasGraphics() const { return window_.isOpen(); }
+    // Why there is no context, when there is none.
+    const std::string& error() const { return error_; }
+    Window& window() { return window_; }
+    TextEngine& text() { return text_; }
+
+    void PollInput() override;
+    void Render() override;
+    int order() const override { return 100; }
+
+    // Reads the next drawn frame back (before it is shown) into lastFrame().
+    void CaptureNextFrame() { capture_ = true; }
+    // Reads back frame number `frame` (Time::frameCount) when it is drawn.
+    void CaptureFrame(int frame) { captureFrame_ = frame; }
+    const Image& lastFrame() const { return lastFrame_; }
+
+    // Draws one camera now (into its target texture, or the screen).
+    void RenderCamera(Camera& camera);
+    // Full-screen pass: draws `source` through `material` (as "_MainTex") into
+    // `target` (null: the screen).
+    void Blit(const std::shared_ptr<Texture>& source, RenderTexture* target, Material& material);
+
+    struct Stats {
+        int drawCalls = 0;
+        int batchedQuads = 0;
+        int renderersDrawn = 0;
+    };
+    // Counts of the last drawn frame.
+    const Stats& stats() const { return stats_; }
+
+    // The one directional light of lit shaders (direction the light travels).
+    glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -0.6f, 0.75f));
+    glm::vec4 lightColor{1.0f, 0.97f, 0.92f, 1.0f};
+    glm::vec4 ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+
+private:
+    struct Item;
+    bool UseMaterial(const Material& m, const std::shared_ptr<Texture>& mainTex, const glm::mat4& model,
+                     const glm::mat4& viewProjection, bool flipWinding = false);
+    void FlushBatch(const glm::mat4& viewProjection);
+    void DrawOverlay();
+    void DrawProjectors(Camera& camera, const glm::mat4& viewProjection);
+
+    Window window_;
+    std::string error_;
+    TextEngine text_;
+    QuadBatch batch_;
+    const Material* batchMaterial_ = nullptr;
+    std::shared_ptr<Texture> batchTexture_;
+    std::shared_ptr<Material> uiMaterial_;
+    std::vector<TextEngine::Quad> textQuads_;
+    int vsync_ = -1;
+    bool capture_ = false;
+    int captureFrame_ = -1;
+    Image lastFrame_;
+    Stats stats_;
+};
+
+}  // namespace qe

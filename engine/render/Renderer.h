@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Material.h"
+
+namespace qe {
+
+// Something drawn by cameras: meshes, sprites, particle systems. Knows its
+// world bounds, its materials and whether any camera sees it.
+class Renderer : public Behaviour {
+public:
+    enum class Kind { Mesh, Sprite, Particles };
+    ~Renderer() override;
+
+    std::vector<std::shared_ptr<Material>> materials;
+    // Within the transparent queue, lower orders draw first, then farther first.
+    int sortingOrder = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    const std::shared_ptr<Material>& material() const;
+    void SetMaterial(std::shared_ptr<Material> m);
+
+    // True while any enabled camera's frustum holds the bounds.
+    bool isVisible() const { return visible_; }
+    // World-space axis-aligned bounds; false when there is nothing to draw.
+    virtual bool WorldBounds(glm::vec3& min, glm::vec3& max) const = 0;
+    virtual Kind kind() const = 0;
+
+    void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static const std::vector<Renderer*>& all();
+    // Visibility bookkeeping (the visibility pass).
+    void SetVisibleFlag(bool v) { visible_ = v; }
+
+protected:
+    Renderer() = default;
+    Renderer(const Renderer& o)
+        : Behaviour(o), materials(o.materials), sortingOrder(o.sortingOrder), castShadows(o.castShadows),
+          receiveShadows(o.receiveShadows) {}
+    // Box of a local-space box under the object's transform.
+    bool TransformBounds(const glm::vec3& lmin, const glm::vec3& lmax, glm::vec3& min, glm::vec3& max) const;
+
+private:
+    bool visible_ = false;
+    bool registered_ = false;
+};
+
+}  // namespace qe

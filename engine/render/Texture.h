@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/render/Image.h"
+
+namespace qe {
+
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Clamp, Repeat };
+
+// A picture the renderer can sample. Keeps its pixels on the CPU and uploads
+// them when first drawn with a GL context (and again after Apply()).
+class Texture {
+public:
+    explicit Texture(Image image, std::string name = {});
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // A content picture ("Textures/TestChecker"), loaded once. A missing or
+    // corrupt file logs an error and gives the magenta fallback.
+    static std::shared_ptr<Texture> Load(const std::string& contentPath);
+    static std::shared_ptr<Texture> White();
+    static std::shared_ptr<Texture> Magenta();
+    // The texture with this id, or null (ids are what draw lists carry).
+    static Texture* FromId(uint32_t id);
+
+    const std::string& name() const { return name_; }
+    int width() const { return external_ ? externalW_ : image_.width(); }
+    int height() const { return external_ ? externalH_ : image_.height(); }
+    uint32_t id() const { return id_; }
+    Image& image() { return image_; }
+    const Image& image() const { return image_; }
+    // Marks the pixels changed so the next draw uploads them.
+    void Apply() { dirty_ = true; }
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Clamp;
+
+    // Renderer use: the GL texture name, uploading first when needed.
+    unsigned Bind();
+    // Renderer use: the texture is a GL texture drawn into by the GPU (a render target).
+    void AdoptGl(unsigned gl, int width, int height);
+
+private:
+    std::string name_;
+    Image image_;
+    uint32_t id_;
+    unsigned gl_ = 0;
+    uint32_t glGeneration_ = 0;
+    bool dirty_ = true;
+    bool external_ = false;
+    int externalW_ = 0, externalH_ = 0;
+    FilterMode uploadedFilter_ = FilterMode::Bilinear;
+    WrapMode uploadedWrap_ = WrapMode::Clamp;
+};
+
+// A texture field authored as its content path ("Textures/TestChecker").
+inline void VisitField(FieldVisitor& v, const char* n, std::shared_ptr<Texture>& t) {
+    std::string before = t ? t->name() : std::string();
+    std::string path = before;
+    v.AssetField(n, path);
+    if (v.IsReading() && path != before) t = path.empty() ? nullptr : Texture::Load(path);
+}
+
+}  // namespace qe

@@ -1,0 +1,241 @@
+// Offscreen pictures checked pixel by pixel.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "support/RenderFixture.h"
+
+namespace {
+
+using qxtest::Near;
+
+class RenderPictureTest : public qxtest::RenderFixture {};
+
+const glm::ivec4 kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255};
+
+TEST_F(RenderPictureTest, QuadLandsWherePerspectiveMathPutsIt) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera({0, 0, -10}, 60.0f);
+    MakeQuad("Red", {2, 1, 0}, {1, 1}, Colored("Unlit/Color", {1, 0, 0, 1}));
+
+    // Worked by hand: 10 units away, tan(30 deg) half-height, aspect 16:9, 320x180 pixels.
+    const float t = std::tan(glm::radians(30.0f)), aspect = 320.0f / 180.0f;
+    auto sx = [&](float x) { return 160.0f + x / 10.0f / t / aspect * 160.0f; };
+    auto sy = [&](float y) { return 90.0f + y / 10.0f / t * 90.0f; };
+    glm::vec3 centre = cam->WorldToScreenPoint({2, 1, 0});
+    EXPECT_NEAR(centre.x, sx(2), 0.01f);
+    EXPECT_NEAR(centre.y, sy(1), 0.01f);
+    EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
+
+    qe::Image img = DrawFrame();
+    ASSERT_EQ(img.width(), kWidth);
+    ASSERT_EQ(img.height(), kHeight);
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2)), static_cast<int>(sy(1))), kRed));
+    // Just inside and just outside each edge.
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(1.5f)) + 1, static_cast<int>(sy(1))), kRed));
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(1.5f)) - 1, static_cast<int>(sy(1))), kBlack));
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2.5f)) + 1, static_cast<int>(sy(1))), kBlack));
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2)), static_cast<int>(sy(1.5f)) - 1), kRed));
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2)), static_cast<int>(sy(1.5f)) + 1), kBlack));
+    EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2)), static_cast<int>(sy(0.5f)) - 1), kBlack));
+    EXPECT_EQ(render().stats().drawCalls, 1);
+}
+
+TEST_F(RenderPictureTest, NearerOpaqueMeshHidesFartherWhateverTheOrderOfCreation) {
+    QX_REQUIRE_GRAPHICS();
+    MakeCamera();
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near made first" : "far made first");
+        std::vector<qe::GameObject*> made;
+        auto nearQuad = [&] { made.push_back(MakeQuad("Near", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}))); };
+        auto farQuad = [&] { made.push_back(MakeQuad("Far", {0.5f, 0, 3}, {4, 4}, Colored("Unlit/Color", {0, 1, 0, 1}))); };
+        if (nearFirst) { nearQuad(); farQuad(); } else { farQuad(); nearQuad(); }
+        qe::Image img = DrawFrame();
+        EXPECT_TRUE(Near(At(img, 160, 90), kRed));
+        EXPECT_TRUE(Near(At(img, 182, 90), kGreen));  // the far quad shows beside the near one
+        for (auto* go : made) qe::DestroyImmediate(go);
+    }
+}
+
+TEST_F(RenderPictureTest, TransparentMeshesBlendBackToFront) {
+    QX_REQUIRE_GRAPHICS();
+    MakeCamera();
+    // Made near first, so drawing in creation order would give the wrong mix.
+    MakeQuad("Near red", {0, 0, 0}, {2, 2}, Colored("Unlit/Transparent", {1, 0, 0, 0.5f}));
+    MakeQuad("Far blue", {0, 0, 2}, {3, 3}, Colored("Unlit/Transparent", {0, 0, 1, 0.5f}));
+    qe::Image img = DrawFrame();
+    // Blue over black first (0, 0, 128), then red over that: (128, 0, 64).
+    EXPECT_TRUE(Near(At(img, 160, 90), {128, 0, 64, 255}));
+}
+
+TEST_F(RenderPictureTest, SortingOrderOverridesDistanceForTransparentSprites) {
+    QX_REQUIRE_GRAPHICS();
+    MakeCamera();
+    auto white = qe::Sprite::Create(qe::Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 2.0f);
+    auto sprite = [&](glm::vec3 pos, glm::vec4 color, int order) {
+        auto* go = qe::GameObject::Create("Sprite");
+        go->transform()->SetPosition(pos);
+        auto* sr = go->AddComponent<qe::SpriteRenderer>();
+        sr->sprite = white;
+        sr->color = color;
+        sr->sortingOrder = order;
+    };
+    sprite({0, 0, 0}, {1, 0, 0, 1}, 0);  // nearer, but lower order: drawn first
+    sprite({0, 0, 1}, {0, 1, 0, 1}, 1);
+    qe::Image img = DrawFrame();
+    EXPECT_TRUE(Near(At(img, 160, 90), kGreen));
+}
+
+TEST_F(RenderPictureTest, GhostShaderDrawsAtHalfOpacity) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto white = qe::Sprite::Create(qe::Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 2.0f);  // 2x2 units
+    auto* plain = qe::GameObject::Create("Car");
+    plain->transform()->SetPosition({-2, 0, 0});
+    plain->AddComponent<qe::SpriteRenderer>()->sprite = white;
+    auto* ghost = qe::GameObject::Create("Ghost");
+    ghost->transform()->SetPosition({2, 0, 0});
+    auto* gr = ghost->AddComponent<qe::SpriteRenderer>();
+    gr->sprite = white;
+    auto mat = qe::Material::Create("Sprites/Ghost");
+    mat->SetFloat("_Alpha", 0.5f);
+    gr->SetMaterial(mat);
+
+    qe::Image img = DrawFrame();
+    int y = 90;
+    int xPlain = static_cast<int>(cam->WorldToScreenPoint({-2, 0, 0}).x);
+    int xGhost = static_cast<int>(cam->WorldToScreenPoint({2, 0, 0}).x);
+    EXPECT_TRUE(Near(At(img, xPlain, y), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(img, xGhost, y), {128, 128, 255, 255}));
+    EXPECT_TRUE(Near(At(img, 160, y), {0, 0, 255, 255}));
+}
+
+TEST_F(RenderPictureTest, LitMeshFacingTheCameraIsLitByTheLight) {
+    QX_REQUIRE_GRAPHICS();
+    MakeCamera();
+    render().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    render().lightColor = {1, 1, 1, 1};
+    render().lightDirection = {0, 0, 1};  // straight into the screen, head-on to the quad
+    MakeQuad("Lit", {0, 0, 0}, {2, 2}, qe::Material::Create("Lit/VertexColor"));
+    qe::Image img = DrawFrame();
+    // Ambient alone would give 51; the light adds full strength.
+    EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
+}
+
+TEST_F(RenderPictureTest, SpritesSharingMaterialAndTextureDrawInOneCall) {
+    QX_REQUIRE_GRAPHICS();
+    MakeCamera();
+    auto white = qe::Sprite::Create(qe::Texture::White(), {0, 0, 4, 4}, {0.5f, 0.5f}, 20.0f);
+    for (int i = 0; i < 40; ++i) {
+        auto* go = qe::GameObject::Create("Coin");
+        go->transform()->SetPosition({-4.0f + 0.2f * static_cast<float>(i), 0, 0});
+        go->AddComponent<qe::SpriteRenderer>()->sprite = white;
+    }
+    auto* away = qe::GameObject::Create("Behind the camera");
+    away->transform()->SetPosition({0, 0, -20});
+    away->AddComponent<qe::SpriteRenderer>()->sprite = white;
+    DrawFrame();
+    EXPECT_EQ(render().stats().drawCalls, 1);
+    EXPECT_EQ(render().stats().renderersDrawn, 40);  // the one behind the camera is culled
+}
+
+TEST_F(RenderPictureTest, MissingOrBrokenShaderDrawsMagentaAndLogs) {
+    QX_REQUIRE_GRAPHICS();
+    struct Case {
+        const char* what;
+        std::shared_ptr<qe::Shader> shader;
+        const char* logged;
+    };
+    qe::LogCapture log;
+    std::vector<Case> cases = {
+        {"missing", qe::Shader::Find("No/SuchShader"), "\"No/SuchShader\" not found"},
+        {"broken", qe::Shader::FromSource("Test/Broken", "#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n"),
+         "Test/Broken"},
+    };
+    MakeCamera();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* go = MakeQuad("Quad", {0, 0, 0}, {2, 2}, std::make_shared<qe::Material>(c.shader));
+        qe::Image img = DrawFrame();
+        EXPECT_TRUE(Near(At(img, 160, 90), {255, 0, 255, 255}));
+        EXPECT_TRUE(log.Contains(qe::LogLevel::Error, c.logged));
+        qe::DestroyImmediate(go);
+    }
+}
+
+TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    cam->backgroundColor = {0, 0, 1, 1};
+    auto target = std::make_shared<qe::RenderTexture>(64, 32);
+    cam->targetTexture = target;
+    MakeQuad("Red", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    qe::Image screen = DrawFrame();
+    qe::Image img = target->ReadPixels();
+    ASSERT_EQ(img.width(), 64);
+    ASSERT_EQ(img.height(), 32);
+    EXPECT_TRUE(Near(At(img, 32, 16), kRed));
+    EXPECT_TRUE(Near(At(img, 2, 2), {0, 0, 255, 255}));
+    // The camera drew into its texture only.
+    EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
+}
+
+TEST_F(RenderPictureTest, FadeCopyMixesPictureOverBackground) {
+    QX_REQUIRE_GRAPHICS();
+    auto picture = std::make_shared<qe::Texture>(qe::Image(8, 8, {255, 0, 0, 255}));
+    auto background = std::make_shared<qe::Texture>(qe::Image(8, 8, {0, 0, 255, 255}));
+    qe::RenderTexture target(16, 16);
+    qe::Material fade("Hidden/FadeCopy");
+    fade.SetTexture("_Background", background);
+    fade.SetFloat("_Alpha", 0.25f);
+    render().Blit(picture, &target, fade);
+    qe::Image img = target.ReadPixels();
+    EXPECT_TRUE(Near(At(img, 8, 8), {64, 0, 191, 255}));
+}
+
+TEST_F(RenderPictureTest, OverlayQuadsAndTextDrawAboveTheSceneAndClip) {
+    QX_REQUIRE_GRAPHICS();
+    MakeCamera();
+    MakeQuad("Scene", {0, 0, 0}, {20, 20}, Colored("Unlit/Color", {0, 1, 0, 1}));
+    qe::DrawList list;
+    qe::DrawQuad q;
+    q.corners[0] = {10, 10};
+    q.corners[1] = {10, 50};
+    q.corners[2] = {50, 50};
+    q.corners[3] = {50, 10};
+    q.color = {1, 0, 0, 1};
+    list.items.emplace_back(qe::ClipRect{{0, 0}, {30, 180}});
+    list.items.emplace_back(q);
+    list.items.emplace_back(qe::ClipRect{});
+    qe::TextRun run;
+    run.text = "HH";
+    run.size = 40;
+    run.color = {1, 1, 1, 1};
+    run.rectMin = {100, 60};
+    run.rectMax = {300, 170};
+    list.items.emplace_back(run);
+    qe::DrawListQueue::Submit(&list);
+    qe::Image img = DrawFrame();
+    EXPECT_TRUE(Near(At(img, 20, 30), kRed));
+    EXPECT_TRUE(Near(At(img, 40, 30), kGreen));  // clipped away
+    // Some white text pixels inside the text box, none below it.
+    int white = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 100; x < 300; ++x)
+            if (Near(At(img, x, y), {255, 255, 255, 255}, 10)) ++(y >= 60 && y <= 170 ? white : outside);
+    EXPECT_GT(white, 100);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(qe::DrawListQueue::submitted().empty());
+}
+
+}  // namespace
