@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
 
 namespace qe {
@@ -27,7 +28,10 @@ void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { Engine::Get().GetSubsystem<UiSystem>().Register(this); }
+void Canvas::OnEnable() {
+    Engine::Get().GetSubsystem<UiSystem>().Register(this);
+    Engine::Get().GetSubsystem<UiInputBridge>();  // the UI listens to the input layer
+}
 
 void Canvas::OnDisable() {
     if (Engine* e = Engine::current())

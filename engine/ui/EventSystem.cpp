@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -168,7 +169,10 @@ void EventSystem::Register(Selectable* s) {
 }
 void EventSystem::Unregister(Selectable* s) { std::erase(selectables_, s); }
 
-void EventSystem::InjectKey(const std::string& key, bool down) {
+void EventSystem::InjectKey(const std::string& rawKey, bool down) {
+    // Key names as the input layer writes them: lower case ("return", "up", "escape").
+    std::string key = rawKey;
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (GameObject* sel = selected_.get()) {
         bool used = false;
         for (GameObject* g : Chain(sel)) {
@@ -183,11 +187,11 @@ void EventSystem::InjectKey(const std::string& key, bool down) {
         if ((*it)->OnKey(key, down)) return;
     }
     if (!down) return;
-    if (key == "Up") InjectNavigation(MoveDirection::Up);
-    else if (key == "Down") InjectNavigation(MoveDirection::Down);
-    else if (key == "Left") InjectNavigation(MoveDirection::Left);
-    else if (key == "Right") InjectNavigation(MoveDirection::Right);
-    else if (key == "Return" || key == "Enter" || key == "Keypad Enter") {
+    if (key == "up") InjectNavigation(MoveDirection::Up);
+    else if (key == "down") InjectNavigation(MoveDirection::Down);
+    else if (key == "left") InjectNavigation(MoveDirection::Left);
+    else if (key == "right") InjectNavigation(MoveDirection::Right);
+    else if (key == "return" || key == "enter" || key == "keypad enter") {
         if (GameObject* sel = selected_.get())
             if (sel->activeInHierarchy())
                 if (auto* s = FindEventHandler<ISubmitHandler>(sel)) s->OnSubmit();
@@ -195,9 +199,9 @@ void EventSystem::InjectKey(const std::string& key, bool down) {
 }
 
 void EventSystem::InjectGamepadButton(int button, bool down) {
-    if (button == 0) InjectKey("Return", down);
-    else if (button == 1) InjectKey("Escape", down);
-    else InjectKey("JoystickButton" + std::to_string(button), down);
+    if (button == 0) InjectKey("return", down);
+    else if (button == 1) InjectKey("escape", down);
+    else InjectKey("joystick button " + std::to_string(button), down);
 }
 
 void EventSystem::InjectNavigation(MoveDirection dir) {

@@ -25,7 +25,7 @@ enum class MoveDirection { Left, Up, Right, Down };
 // object on the target's parent chain that handles it). Keys go first to the
 // selected object's key handlers, then to the registered key handlers (last
 // added first), then drive selection: arrows navigate, Return / Enter / the
-// game pad's confirm button submit.
+// game pad's confirm button submit. Key names are lower case.
 //
 // Input arrives through the Inject functions; they act at once.
 class EventSystem final : public Subsystem {
@@ -38,8 +38,9 @@ public:
     void InjectPointer(int pointerId, glm::vec2 position, PointerPhase phase);
     // Mouse-wheel steps at a screen point (y positive scrolls up).
     void InjectScroll(glm::vec2 position, glm::vec2 delta);
+    // Keys by the input layer's names ("return", "up", "escape"; any case).
     void InjectKey(const std::string& key, bool down);
-    // Game-pad buttons: 0 confirms (submit), 1 cancels (offered to key handlers as "Escape").
+    // Game-pad buttons: 0 confirms (as "return"), 1 cancels (as "escape").
     void InjectGamepadButton(int button, bool down);
     void InjectNavigation(MoveDirection direction);
     // Typed text (UTF-8) for the focused input field.

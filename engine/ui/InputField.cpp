@@ -132,7 +132,7 @@ void InputField::OnDeselect() {
 bool InputField::OnKey(const std::string& key, bool down) {
     if (!focused_) return false;
     if (!down) return true;
-    if (key == "Backspace") {
+    if (key == "backspace") {
         if (!text_.empty()) {
             size_t i = text_.size() - 1;
             while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
@@ -140,9 +140,9 @@ bool InputField::OnKey(const std::string& key, bool down) {
             Refresh();
             onValueChanged.Invoke(text_);
         }
-    } else if (key == "Return" || key == "Enter" || key == "Keypad Enter") {
+    } else if (key == "return" || key == "enter" || key == "keypad enter") {
         DeactivateInputField();
-    } else if (key == "Escape") {
+    } else if (key == "escape") {
         bool changed = text_ != original_;
         text_ = original_;
         if (changed) onValueChanged.Invoke(text_);
