@@ -17,7 +17,11 @@ std::string FixIndicText(std::string text) { return text; }
 
 }  // namespace
 
-void LocalizationImpl::Awake() {
+void LocalizationImpl::Awake() { EnsureStarted(); }
+
+void LocalizationImpl::EnsureStarted() {
+    if (started_) return;
+    started_ = true;
     manager = &LanguageManager::Instance();
     std::string stored = qe::PlayerPrefs::GetString(key, "");
     if (!stored.empty() && !manager->IsLanguageSupported(stored)) {

@@ -33,6 +33,9 @@ class LocalizationImpl : public qe::Behaviour {
 
     // Start: the stored language, else the device's when supported, else English.
     void Awake() override;
+    // Runs the start now if it has not run yet (a manager made while a scene
+    // is being built is awoken only when the build ends).
+    void EnsureStarted();
 
     const std::string& Language() const { return _language; }
     // Switches to a supported language other than the current one, stores
@@ -52,6 +55,7 @@ class LocalizationImpl : public qe::Behaviour {
 private:
     void RaiseLanguageChanged();
     std::string _language;
+    bool started_ = false;
     std::vector<std::pair<int, Handler>> handlers_;
     int nextHandlerId_ = 0;
 };

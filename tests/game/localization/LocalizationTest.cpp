@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/localization/ExtendedLanguageManager.h"
@@ -151,6 +152,20 @@ TEST_F(LocalizationTest, LocalizedTextsFollowTheLanguageWhileEnabled) {
     hidden->gameObject()->SetActive(true);  // its handler now runs after the destroyer
     Localization::SetLanguage("de");
     EXPECT_EQ(title->text, "GRÜSS DICH");
+}
+
+TEST_F(LocalizationTest, AManagerFirstUsedWhileASceneIsBuiltIsReadyAtOnce) {
+    UseSmallTables();
+    SetDeviceLanguage("fr_FR.UTF-8");
+    std::string seen, meter;
+    qe::SceneManager::Register("LocalizationDuringBuild", [&](qe::Scene&) {
+        seen = Localization::GetText("greeting");
+        meter = Localization::Meter();
+    });
+    qe::SceneManager::LoadScene("LocalizationDuringBuild");
+    Advance(2);
+    EXPECT_EQ(seen, "Bonjour");
+    EXPECT_EQ(meter, "\u202Fm");
 }
 
 TEST_F(LocalizationTest, RemovingAHandlerWithoutAManagerCreatesNone) {
