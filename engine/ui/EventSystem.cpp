@@ -95,9 +95,11 @@ void EventSystem::InjectPointer(int id, glm::vec2 position, PointerPhase phase) 
         p.press = pressOwner;
         p.clickTarget = clickOwner;
         p.data.pointerPress = pressOwner;
-        // Pressing selects the pressed selectable, or clears the selection.
+        // Pressing selects the pressed selectable (when it can be used), or clears the selection.
         GameObject* selOwner = nullptr;
         FindEventHandler<ISelectHandler>(over, &selOwner);
+        if (selOwner)
+            if (auto* s = selOwner->GetComponent<Selectable>(); s && !s->IsInteractable()) selOwner = nullptr;
         if (selOwner != selected_.get()) SetSelectedGameObject(selOwner);
         GameObject* dragOwner = nullptr;
         if (auto* d = FindEventHandler<IDragHandler>(over, &dragOwner)) d->OnInitializePotentialDrag(p.data);

@@ -194,6 +194,9 @@ TEST_F(EventSystemTest, PressingSelectsAndPressingNothingClearsTheSelection) {
     EXPECT_EQ(events().selectedGameObject(), button->gameObject());
     Tap({600, 500});
     EXPECT_EQ(events().selectedGameObject(), nullptr);
+    button->interactable = false;
+    Tap({120, 120});
+    EXPECT_EQ(events().selectedGameObject(), nullptr) << "a disabled button is not selected";
 }
 
 }  // namespace
