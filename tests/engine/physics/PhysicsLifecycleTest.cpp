@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ObjectDocument.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "support/EngineFixture.h"
+#include "support/PhysicsScene.h"
+
+using namespace qxtest;
+
+namespace {
+class PhysicsLifecycleTest : public EngineFixture {};
+}  // namespace
+
+TEST_F(PhysicsLifecycleTest, TemplatesAreInertAndCopiesSimulateOnTheirOwn) {
+    auto doc = nlohmann::json::parse(R"({
+      "name": "Cart", "layer": 8,
+      "components": [ { "type": "Rigidbody2D", "mass": 4, "angularDrag": 0 },
+                      { "type": "BoxCollider2D", "size": [2, 0.4] } ],
+      "children": [ { "name": "Wheel", "position": [0.8, -0.5, 0],
+                      "components": [ { "type": "Rigidbody2D", "angularDrag": 0 },
+                                      { "type": "CircleCollider2D", "radius": 0.3 },
+                                      { "type": "HingeJoint2D", "connectedBody": "/", "useMotor": true,
+                                        "motor": { "motorSpeed": -180, "maxMotorTorque": 500 } } ] } ]
+    })");
+    qe::GameObject* prefab = qe::ObjectDocument::Build(doc, "cart", engine().prefabScene());
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(prefab->GetComponent<qe::Rigidbody2D>()->body(), nullptr);
+
+    qe::GameObject* a = qe::Instantiate(prefab);
+    qe::GameObject* b = qe::Instantiate(prefab);
+    b->transform()->SetPosition({10.0f, 0.0f, 0.0f});
+    qe::PhysicsWorld::Get().SetGravity({0.0f, 0.0f});
+    Advance(20);
+    for (qe::GameObject* cart : {a, b}) {
+        auto* body = cart->GetComponent<qe::Rigidbody2D>();
+        auto* wheel = cart->transform()->Find("Wheel")->gameObject();
+        auto* hinge = wheel->GetComponent<qe::HingeJoint2D>();
+        EXPECT_EQ(hinge->connectedBody.get(), body);
+        EXPECT_NEAR(body->mass(), 4.0f, 1e-5f);
+        // The motor turns the connected cart clockwise relative to the wheel;
+        // without ground the light wheel spins the other way.
+        EXPECT_GT(wheel->GetComponent<qe::Rigidbody2D>()->angularVelocity(), 0.0f);
+        EXPECT_LT(body->angularVelocity(), 0.0f);
+        EXPECT_NEAR(hinge->jointSpeed(), -180.0f, 2.0f);
+    }
+    EXPECT_NEAR(b->GetComponent<qe::Rigidbody2D>()->position().x - a->GetComponent<qe::Rigidbody2D>()->position().x,
+                10.0f, 1e-3f);
+}
+
+TEST_F(PhysicsLifecycleTest, DisablingAColliderEndsItsContacts) {
+    qe::EdgeCollider2D* ground = MakeGround(0.0f);
+    auto* rec = ground->gameObject()->AddComponent<PhysicsRecorder>();
+    qe::Rigidbody2D* box = MakeBox("Box", {0.0f, 0.5f});
+    auto* boxRec = box->gameObject()->AddComponent<PhysicsRecorder>();
+    Advance(10);
+    ASSERT_EQ(rec->Count("CollisionEnter"), 1);
+    box->GetComponent<qe::Collider2D>()->SetEnabled(false);
+    Advance(1);
+    EXPECT_EQ(rec->Count("CollisionExit"), 1);
+    EXPECT_EQ(boxRec->Count("CollisionExit"), 1);
+    Advance(30);
+    EXPECT_LT(box->position().y, -1.0f);  // nothing holds it now
+}
+
+TEST_F(PhysicsLifecycleTest, ColliderOutlivesItsBodyAsStaticGround) {
+    qe::Rigidbody2D* shelf = MakeBox("Shelf", {0.0f, 0.0f}, {4.0f, 0.2f});
+    shelf->SetBodyType(qe::RigidbodyType2D::Kinematic);
+    qe::Rigidbody2D* box = MakeBox("Box", {0.0f, 1.0f}, {0.5f, 0.5f});
+    Advance(2);
+    qe::DestroyImmediate(shelf);
+    Advance(60);
+    EXPECT_NEAR(box->position().y, 0.35f, 0.03f);
+    EXPECT_EQ(box->GetComponent<qe::Collider2D>()->attachedRigidbody(), box);
+}
+
+TEST_F(PhysicsLifecycleTest, DeactivatedObjectLeavesTheWorldAndComesBackMoving) {
+    qe::Rigidbody2D* box = MakeBox("Box", {0.0f, 0.0f});
+    box->SetGravityScale(0.0f);
+    box->SetVelocity({1.0f, 0.0f});
+    Advance(10);
+    box->gameObject()->SetActive(false);
+    EXPECT_EQ(box->body(), nullptr);
+    EXPECT_FALSE(qe::PhysicsWorld::Get().OverlapPoint(box->position()));
+    Advance(10);
+    box->gameObject()->SetActive(true);
+    EXPECT_EQ(box->velocity(), glm::vec2(1.0f, 0.0f));
+    Advance(10);
+    EXPECT_NEAR(box->position().x, 0.4f, 1e-3f);
+}
+
+TEST_F(PhysicsLifecycleTest, KinematicMovePositionSweepsAndStops) {
+    qe::Rigidbody2D* pusher = MakeBox("Pusher", {0.0f, 0.0f});
+    pusher->SetBodyType(qe::RigidbodyType2D::Kinematic);
+    Advance(1);
+    pusher->MovePosition({0.5f, 0.0f});
+    pusher->MoveRotation(30.0f);
+    Advance(1);
+    EXPECT_NEAR(pusher->position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(pusher->rotation(), 30.0f, 1e-3f);
+    Advance(5);
+    EXPECT_NEAR(pusher->position().x, 0.5f, 1e-4f);  // one step's move only
+}
