@@ -124,6 +124,27 @@ TEST_F(InputFieldTest, TypingIsLimitedValidatedAndShown) {
     EXPECT_EQ(field->text(), "abcde") << "text set from code is cut at the limit too";
 }
 
+TEST_F(InputFieldTest, TheCaretFollowsTheTextAndBlinksWhileEditing) {
+    auto* caret = MakeRect(label, "Caret", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {2, 30})->gameObject()->AddComponent<qe::Image>();
+    field->caret = caret;
+    Advance(1);
+    EXPECT_FALSE(caret->enabled()) << "hidden until editing";
+    field->ActivateInputField();
+    events().InjectText("abc");
+    EXPECT_TRUE(caret->enabled());
+    EXPECT_NEAR(caret->rectTransform()->anchoredPosition.x, label->Measure(label->fontSize, 0).x, 1e-3f);
+    Advance(30, 0.02f);  // 0.6 s: the second half of a blink
+    EXPECT_FALSE(caret->enabled());
+    Advance(25, 0.02f);  // 1.1 s
+    EXPECT_TRUE(caret->enabled());
+    label->alignment = qe::TextAlign::MiddleRight;
+    Advance(1);
+    EXPECT_NEAR(caret->rectTransform()->anchoredPosition.x, 300.0f, 1e-3f);
+    field->DeactivateInputField();
+    Advance(1);
+    EXPECT_FALSE(caret->enabled());
+}
+
 TEST_F(InputFieldTest, ContentTypesFilterCharacters) {
     const struct {
         qe::InputField::ContentType type;

@@ -104,6 +104,7 @@ TEST_F(LocalizedScreenTest, MouseAndTouchWorkTheControls) {
     EXPECT_EQ(nick->text(), "SpeedyDriver2000");
     EXPECT_EQ(TextOf("Panel/Nickname/Text"), "SpeedyDriver2000");
     EXPECT_FALSE(Get<qe::Text>("Panel/Nickname/Placeholder")->enabled());
+    EXPECT_TRUE(Get<qe::Image>("Panel/Nickname/Text/Caret")->enabled());
 
     // A finger flicks the leaderboard, the wheel scrolls it further.
     auto* content = Get<qe::RectTransform>("Panel/Leaderboard/Content");
