@@ -1,8 +1,10 @@
 #include "engine/ui/UiInputBridge.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -64,6 +66,21 @@ void UiInputBridge::PollInput() {
         }
     }
 
+    // Held directions repeat.
+    const float dt = Time::unscaledDeltaTime();
+    for (const char* k : {"up", "down", "left", "right"})
+        Repeat(k, input->keys.count(k) != 0, input->keysDown.count(k) != 0, dt, [&] { events.InjectKey(k, true); });
+    const std::pair<const char*, MoveDirection> pads[] = {
+        {"dpup", MoveDirection::Up}, {"dpdown", MoveDirection::Down}, {"dpleft", MoveDirection::Left}, {"dpright", MoveDirection::Right}};
+    for (auto [b, dir] : pads) {
+        bool held = false, now = false;
+        for (auto& [id, pad] : input->pads) {
+            held = held || pad.held.count(b);
+            now = now || pad.down.count(b);
+        }
+        Repeat(std::string("pad ") + b, held, now, dt, [&, dir = dir] { events.InjectNavigation(dir); });
+    }
+
     // Typed text; backspace and return already came as keys.
     std::string text;
     for (char c : input->inputString_)
@@ -75,6 +92,24 @@ void UiInputBridge::PollInput() {
         textInput_ = wantText;
         Input::SetTextInputActive(wantText);
     }
+}
+
+void UiInputBridge::Repeat(const std::string& name, bool held, bool pressedNow, float dt, const std::function<void()>& fire) {
+    if (!held) {
+        held_.erase(name);
+        return;
+    }
+    if (pressedNow || !held_.count(name)) {
+        held_[name] = repeatDelay;  // the press itself was delivered above
+        return;
+    }
+    float& left = held_[name];
+    left -= dt;
+    for (int i = 0; left <= 0 && i < 8; ++i) {  // a long frame repeats a few times, not endlessly
+        fire();
+        left += std::max(repeatInterval, 0.01f);
+    }
+    if (left <= 0) left = repeatInterval;
 }
 
 }  // namespace qe

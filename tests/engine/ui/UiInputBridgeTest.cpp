@@ -86,6 +86,33 @@ TEST_F(UiInputBridgeTest, KeysAndGamePadNavigateAndSubmit) {
     EXPECT_EQ(clicks[1], 2);
 }
 
+TEST_F(UiInputBridgeTest, HeldDirectionsRepeatAfterADelay) {
+    // A column of rows below the two buttons.
+    for (int i = 0; i < 8; ++i) {
+        auto* r = MakeRect(canvas, "Row" + std::to_string(i), {0, 0}, {0, 0}, {0, 0}, {100, 150 - i * 18.0f}, {100, 16});
+        r->gameObject()->AddComponent<qe::Image>();
+        r->gameObject()->AddComponent<qe::Button>();
+    }
+    events().SetSelectedGameObject(buttons[0]->gameObject());
+    qe::Input::InjectKey("down", true);
+    Advance(1, 0.05f);
+    EXPECT_EQ(events().selectedGameObject(), buttons[1]->gameObject()) << "the press moves once";
+    Advance(7, 0.05f);  // 0.35 s held: no repeat yet
+    EXPECT_EQ(events().selectedGameObject(), buttons[1]->gameObject());
+    Advance(4, 0.05f);  // 0.55 s: repeats at 0.4 and 0.5
+    EXPECT_EQ(events().selectedGameObject()->name, "Row1");
+    qe::Input::InjectKey("down", false);
+    Advance(10, 0.05f);
+    EXPECT_EQ(events().selectedGameObject()->name, "Row1") << "released: no more moves";
+
+    qe::Input::InjectGamepadConnected(0, true);
+    qe::Input::InjectGamepadButton("dpup", true);
+    Advance(10, 0.05f);  // the press, then one repeat at 0.4 s
+    EXPECT_EQ(events().selectedGameObject(), buttons[1]->gameObject());
+    Advance(2, 0.05f);  // the next at 0.5 s
+    EXPECT_EQ(events().selectedGameObject(), buttons[0]->gameObject());
+}
+
 TEST_F(UiInputBridgeTest, TypingGoesToTheFocusedFieldWithTextInputOn) {
     auto* r = MakeRect(canvas, "Field", {0, 0}, {0, 0}, {0, 0}, {400, 400}, {200, 40});
     r->gameObject()->AddComponent<qe::Image>();
