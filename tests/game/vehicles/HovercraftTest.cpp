@@ -68,6 +68,7 @@ TEST_F(HovercraftTest, UpgradeSetUp) {
 TEST_F(HovercraftTest, ItHoversParkedAndDrives) {
     qxtest::VehicleScene::Ground({0, 0}, 200);
     auto* craft = SpawnCraft({-50, 0});
+    craft->SetParticleColor({0.1f, 0.2f, 0.3f, 1.0f});
     Advance(150);  // 3 s parked
     auto* body = Body(craft);
     const glm::vec3 p = craft->chassis->transform()->position();
@@ -77,14 +78,21 @@ TEST_F(HovercraftTest, ItHoversParkedAndDrives) {
     for (auto& c : craft->cushions) {
         EXPECT_GT(c->hitDistance(), 0.2f);  // floating above the ground, not resting on it
         EXPECT_LT(c->hitDistance(), c->coushionHeight());
+        // Close to the ground it blows dust of the level's colour.
+        ASSERT_NE(c->dust(), nullptr);
+        EXPECT_TRUE(c->dust()->emission.enabled);
+        EXPECT_EQ(c->dust()->main.startColor, glm::vec4(0.1f, 0.2f, 0.3f, 0.7f));
+        EXPECT_FLOAT_EQ(c->dust()->main.startSizeMultiplier, (1.7f - c->hitDistance()) * 0.5f);
     }
     EXPECT_FALSE(craft->driverDown);
+    EXPECT_FLOAT_EQ(craft->propellerSpeed(), 600.0f);
 
     craft->go = true;
     Advance(200);
     EXPECT_FALSE(craft->parked);
     EXPECT_GT(craft->chassis->transform()->position().x, -30.0f);
     EXPECT_GT(body->velocity().x, 5.0f);
+    EXPECT_FLOAT_EQ(craft->propellerSpeed(), 2000.0f);
     for (auto& c : craft->cushions) EXPECT_GT(c->hitDistance(), 0.1f);
     EXPECT_FALSE(craft->driverDown);
 
@@ -108,7 +116,10 @@ TEST_F(HovercraftTest, OverWaterOnlyVerticalLiftActs) {
         const float vx = Body(craft)->velocity().x;
         if (water) EXPECT_NEAR(vx, 0.0f, 1e-4f);
         else EXPECT_GT(std::abs(vx), 0.05f);  // on solid ground the tilted lift pushes it sideways
-        for (auto& c : craft->cushions) EXPECT_EQ(c->hitWater(), water);
+        for (auto& c : craft->cushions) {
+            EXPECT_EQ(c->hitWater(), water);
+            EXPECT_EQ(c->dust()->emission.enabled, !water);  // no dust off water
+        }
         qe::DestroyImmediate(craft->gameObject());
         qe::DestroyImmediate(ground);
         Advance(1);

@@ -189,16 +189,21 @@ TEST_F(RustyDrivingTest, WithGoHeldItClimbsAFifteenDegreeSlope) {
     car->SetUpgradeLevels(1, 1, 1, 1);
     car->SetParticleColor({0.2f, 0.3f, 0.1f, 1.0f});
     Advance(25);
-    EXPECT_FLOAT_EQ(car->smokeParticles.startLifetime, 0.7f);  // idling
+    ASSERT_TRUE(car->smokeParticlesEnabled());
+    qe::ParticleSystem* dust = car->rearParticles();
+    qe::ParticleSystem* smoke = car->smokeParticles();
+    EXPECT_FLOAT_EQ(smoke->main.startLifetime.constantMax, 0.7f);  // idling
+    EXPECT_FLOAT_EQ(smoke->emission.rateOverTime.constantMax, 10.0f);
     car->go = true;
     Advance(5);
     // Pulling away the rear wheel spins faster than it rolls and throws dust.
-    EXPECT_TRUE(car->rearParticles.emitting);
-    EXPECT_GT(car->rearParticles.rateOverTime, 0.0f);
-    EXPECT_FLOAT_EQ(car->rearParticles.rateOverTime, car->rearParticles.startSpeed * 8.0f);
-    EXPECT_EQ(car->rearParticles.startColor, glm::vec4(0.2f, 0.3f, 0.1f, 1.0f));
-    EXPECT_FLOAT_EQ(car->smokeParticles.startLifetime, 0.3f);
-    EXPECT_FLOAT_EQ(car->smokeParticles.rateOverTime, 20.0f);
+    EXPECT_TRUE(dust->emission.enabled);
+    EXPECT_GT(dust->emission.rateOverTime.constantMin, 0.0f);
+    EXPECT_FLOAT_EQ(dust->emission.rateOverTime.constantMin, dust->emission.rateOverTime.constantMax);
+    EXPECT_FLOAT_EQ(dust->emission.rateOverTime.constantMin, dust->main.startSpeed.constantMin * 8.0f);
+    EXPECT_EQ(dust->main.startColor, glm::vec4(0.2f, 0.3f, 0.1f, 1.0f));
+    EXPECT_FLOAT_EQ(smoke->main.startLifetime.constantMax, 0.3f);
+    EXPECT_FLOAT_EQ(smoke->emission.rateOverTime.constantMax, 20.0f);
     Advance(295);  // 6 s in all
     const glm::vec3 p = car->chassis->transform()->position();
     EXPECT_GT(p.x, 20.0f);
