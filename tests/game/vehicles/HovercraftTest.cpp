@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/vehicles/HovercraftCushion.h"
 #include "game/vehicles/HovercraftScript.h"
+#include "game/vehicles/VehicleLayers.h"
 #include "support/EngineFixture.h"
 #include "support/VehicleScene.h"
 
@@ -41,6 +43,44 @@ TEST_F(HovercraftTest, LiftGrowsWithTheCubeOfCompressionAndIsCapped) {
     const glm::vec2 f = cushion->LiftFor(0.1f, tilted);
     EXPECT_NEAR(glm::length(f), 2.5f, 1e-5f);
     EXPECT_NEAR(glm::dot(glm::normalize(f), -tilted), 1.0f, 1e-5f);
+}
+
+TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
+    qx::VehicleLayers::Configure();  // the cushion's ray must not see the craft itself
+    struct Case { const char* what; float autoAdjust; bool inside; bool turns; };
+    for (const Case& c : {Case{"level 1 in the air", 0.0f, false, false}, Case{"level 1, ray from inside", 0.0f, true, true},
+                          Case{"level 11 in the air", 0.002f, false, true}}) {
+        SCOPED_TRACE(c.what);
+        // A weightless body with one cushion at its centre (so that lift gives no
+        // torque and only the levelling turns it), tilted 30 degrees nose-up
+        // after the cushion took its bearings.
+        auto* craft = qe::GameObject::Create("Craft");
+        craft->SetLayer(8);
+        auto* body = craft->AddComponent<qe::Rigidbody2D>();
+        body->SetGravityScale(0.0f);
+        craft->AddComponent<qe::BoxCollider2D>();
+        auto* cushionGo = qe::GameObject::Create("Cushion");
+        cushionGo->SetLayer(12);
+        cushionGo->transform()->SetParent(craft->transform(), false);
+        auto* cushion = cushionGo->AddComponent<qx::HovercraftCushion>();
+        cushion->liftForce = 10.0f;
+        cushion->autoAdjustInAir = c.autoAdjust;
+        qe::GameObject* block = nullptr;
+        if (c.inside) block = qxtest::VehicleScene::Ground({0, 0.5f}, 2.0f, 0.0f, 10, true);
+        Advance(1);
+        body->SetRotation(30.0f);
+        Advance(2);
+        if (c.inside) {
+            EXPECT_FLOAT_EQ(cushion->hitDistance(), 0.0f);
+        }
+        if (c.turns) {
+            EXPECT_LT(body->angularVelocity(), -0.01f);  // back toward level
+        } else {
+            EXPECT_NEAR(body->angularVelocity(), 0.0f, 1e-4f);
+        }
+        qe::DestroyImmediate(craft);
+        if (block) qe::DestroyImmediate(block);
+    }
 }
 
 TEST_F(HovercraftTest, UpgradeSetUp) {
@@ -114,8 +154,11 @@ TEST_F(HovercraftTest, OverWaterOnlyVerticalLiftActs) {
         craft->Unleash();
         Advance(10);
         const float vx = Body(craft)->velocity().x;
-        if (water) EXPECT_NEAR(vx, 0.0f, 1e-4f);
-        else EXPECT_GT(std::abs(vx), 0.05f);  // on solid ground the tilted lift pushes it sideways
+        if (water) {
+            EXPECT_NEAR(vx, 0.0f, 1e-4f);
+        } else {
+            EXPECT_GT(std::abs(vx), 0.05f);  // on solid ground the tilted lift pushes it sideways
+        }
         for (auto& c : craft->cushions) {
             EXPECT_EQ(c->hitWater(), water);
             EXPECT_EQ(c->dust()->emission.enabled, !water);  // no dust off water
