@@ -75,7 +75,9 @@ void HeadCollisionScript::OnCollisionEnter2D(const qe::Collision2D& collision) {
         const glm::vec3 head = transform()->eulerAngles();
         const glm::vec3 euler(head.x, head.y, std::atan2(v.x, v.y) * 57.29578f);
         const glm::vec2 p = collision.contacts.front().point;
-        qe::Instantiate(fx, glm::vec3(p, 0.0f), qe::Transform::QuatFromEuler(euler));
+        // A short burst; the object goes once it has played.
+        if (qe::GameObject* copy = qe::Instantiate(fx, glm::vec3(p, 0.0f), qe::Transform::QuatFromEuler(euler)))
+            qe::Destroy(copy, 3.0f);
     }
     if (playSoundFx_ && headSmash) {
         AudioManager::PlaySfxClip(headSmash, std::clamp(s / 100.0f, 0.6f, 1.0f));
