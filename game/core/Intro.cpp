@@ -9,6 +9,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Wait.h"
+#include "game/ghosts/GhostManager.h"
 #include "game/monetization/MonetizationManager.h"
 #include "game/notifications/NotificationManager.h"
 #include "game/online/ServerManager.h"
@@ -58,7 +59,8 @@ qe::Routine Intro::Load() {
     co_await loadingLoadAsync;
     if (loadingLoadAsync->failed) qe::Log::Error("Intro: the loading scene " + loadingSceneName + " is missing");
 
-    // 4. Server hand-shake.
+    // 4. Ghost cache clean-up and the server hand-shake.
+    GhostManager::CheckCache();
     co_await Wait([] { return ServerManager::Initialized(); }, serverTimeout, [this](float p) { serverProgress = p; });
 
     // 5. The target scene replaces everything else.

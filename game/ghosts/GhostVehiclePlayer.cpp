@@ -14,6 +14,9 @@ void GhostVehiclePlayer::Awake() {
     // Drawn behind the player's vehicle.
     qe::Transform* t = transform();
     t->SetPosition(t->position() + glm::vec3(0.0f, 0.0f, 1.0f));
+    // A copy of a ghost already has its look.
+    GhostRenderer* look = gameObject()->GetComponent<GhostRenderer>();
+    renderer_ = look ? look : gameObject()->AddComponent<GhostRenderer>();
 }
 
 void GhostVehiclePlayer::OnEnable() {

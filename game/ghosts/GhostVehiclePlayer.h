@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "game/ghosts/GhostRenderer.h"
 #include "game/ghosts/GhostVehicle.h"
 
 namespace qx {
@@ -29,7 +30,8 @@ class GhostVehiclePlayer final : public GhostVehicle {
     glm::vec3 stepPosition{0.0f};
     float stepRotation = 0.0f;
 
-    // Moves the ghost to the ghost layer and one unit back along z.
+    // Moves the ghost to the ghost layer and one unit back along z and gives
+    // it the ghost look.
     void Awake() override;
     // The first enable starts playback at the recording's origin.
     void OnEnable() override;
@@ -43,6 +45,8 @@ class GhostVehiclePlayer final : public GhostVehicle {
     bool Play(int64_t stepNumber);
 
     bool playing() const { return playing_; }
+    // The ghost look added when the player was created.
+    GhostRenderer* renderer() const { return renderer_.get(); }
 
 protected:
     void Step(int64_t stepNumber) override;
@@ -50,6 +54,7 @@ protected:
 private:
     void MoveChassis();
     bool playing_ = false;
+    qe::Ref<GhostRenderer> renderer_;
 };
 
 }  // namespace qx

@@ -46,23 +46,23 @@ TEST_F(InputSystemTest, TwoFingersAreTrackedSeparately) {
     const qe::Pointer* gas = ById(0);
     const qe::Pointer* tilt = ById(1);
     ASSERT_TRUE(gas && tilt);
-    EXPECT_EQ(gas->phase, qe::PointerPhase::Began);
-    EXPECT_EQ(tilt->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(gas->phase, qe::TouchPhase::Began);
+    EXPECT_EQ(tilt->phase, qe::TouchPhase::Began);
     EXPECT_NEAR(gas->position.x, 1152.0f, 0.01f);
     EXPECT_NEAR(gas->position.y, 72.0f, 0.01f);  // y up from the bottom
     EXPECT_FALSE(gas->isMouse);
 
     Frame();
     Finger(SDL_FINGERMOTION, 502, 0.15f, 0.8f);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Stationary);
-    EXPECT_EQ(ById(1)->phase, qe::PointerPhase::Moved);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Stationary);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Moved);
     EXPECT_NEAR(ById(1)->deltaPosition.x, 64.0f, 0.01f);
 
     // Lifting the first finger ends it alone.
     Frame();
     Finger(SDL_FINGERUP, 501, 0.9f, 0.9f);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Ended);
-    EXPECT_EQ(ById(1)->phase, qe::PointerPhase::Stationary);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Ended);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Stationary);
     Frame();
     EXPECT_EQ(qe::Input::touchCount(), 1);
     EXPECT_EQ(ById(0), nullptr);
@@ -70,7 +70,7 @@ TEST_F(InputSystemTest, TwoFingersAreTrackedSeparately) {
     // A new finger takes the free number; the held one keeps its own.
     Finger(SDL_FINGERDOWN, 503, 0.5f, 0.5f);
     ASSERT_NE(ById(0), nullptr);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Began);
     EXPECT_NEAR(ById(1)->position.x, 192.0f, 0.01f);
     // Motion of a finger that never went down is ignored.
     Finger(SDL_FINGERMOTION, 999, 0.2f, 0.2f);
@@ -79,7 +79,7 @@ TEST_F(InputSystemTest, TwoFingersAreTrackedSeparately) {
 
 TEST_F(InputSystemTest, MouseIsAPointerButNotATouchAndTouchMouseEchoesAreIgnored) {
     Frame();
-    qe::Input::InjectTouch(0, qe::PointerPhase::Began, {100, 100});
+    qe::Input::InjectTouch(0, qe::TouchPhase::Began, {100, 100});
     qe::Input::InjectMouseButton(0, true, {640, 360});
     Frame();
     EXPECT_EQ(qe::Input::touchCount(), 1);
@@ -98,7 +98,7 @@ TEST_F(InputSystemTest, MouseIsAPointerButNotATouchAndTouchMouseEchoesAreIgnored
     qe::Input::InjectMouseButton(0, false, {650, 360});
     Frame();
     EXPECT_TRUE(qe::Input::GetMouseButtonUp(0));
-    EXPECT_EQ(qe::Input::pointers()[1].phase, qe::PointerPhase::Ended);
+    EXPECT_EQ(qe::Input::pointers()[1].phase, qe::TouchPhase::Ended);
     Frame();
     EXPECT_EQ(qe::Input::pointers().size(), 1u);
     EXPECT_FALSE(qe::Input::GetMouseButtonUp(0));
