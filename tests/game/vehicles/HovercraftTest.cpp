@@ -83,6 +83,34 @@ TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
     }
 }
 
+TEST_F(HovercraftTest, ControlsInTheAirInBothSchemes) {
+    struct Case { const char* what; bool extended, go, stop, fwd, back; int turn, push; };
+    const Case cases[] = {
+        {"go noses up", false, true, false, false, false, +1, +1},
+        {"stop noses down", false, false, true, false, false, -1, -1},
+        {"tilts do nothing in standard", false, false, false, true, true, 0, 0},
+        {"extended go only pushes", true, true, false, false, false, 0, +1},
+        {"extended tilt forwards", true, false, false, true, false, -1, 0},
+        {"extended tilt backwards", true, false, false, false, true, +1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* craft = SpawnCraft({0, 30});  // far above anything: fully airborne
+        qe::DestroyImmediate(craft->character.get());
+        Advance(1);
+        craft->extendedControls = c.extended;
+        craft->go = c.go, craft->stop = c.stop, craft->tiltForwards = c.fwd, craft->tiltBackwards = c.back;
+        Advance(5);
+        EXPECT_FLOAT_EQ(craft->airborne(), 1.0f);
+        auto* body = Body(craft);
+        const float w = body->angularVelocity(), vx = body->velocity().x;
+        EXPECT_EQ((w > 1e-3f) - (w < -1e-3f), c.turn) << w;
+        EXPECT_EQ((vx > 1e-3f) - (vx < -1e-3f), c.push) << vx;
+        EXPECT_FALSE(craft->parked);
+        qe::DestroyImmediate(craft->gameObject());
+    }
+}
+
 TEST_F(HovercraftTest, UpgradeSetUp) {
     auto* craft = SpawnCraft({0, 0});
     Advance(1);
@@ -163,6 +191,10 @@ TEST_F(HovercraftTest, OverWaterOnlyVerticalLiftActs) {
             EXPECT_EQ(c->hitWater(), water);
             EXPECT_EQ(c->dust()->emission.enabled, !water);  // no dust off water
         }
+        // And it keeps floating above the surface.
+        Advance(140);
+        EXPECT_GT(craft->chassis->transform()->position().y, 0.3f);
+        EXPECT_FALSE(craft->driverDown);
         qe::DestroyImmediate(craft->gameObject());
         qe::DestroyImmediate(ground);
         Advance(1);
