@@ -166,6 +166,16 @@ TEST_F(HeadCollisionScriptTest, HatsMountReplaceAndFallOff) {
 
     head->SetHat(hats[0].get());
     qe::GameObject* hat = head->hatInstance();
+    // The hat wobbles with the head's vertical speed, jittering when fast.
+    auto* body = head->GetComponent<qe::Rigidbody2D>();
+    seat->SetEnabled(false);  // free of the seat (held to the world here)
+    body->SetVelocity({0.0f, 2.0f});
+    Advance(1);
+    EXPECT_NEAR(head->hatWobble(), -24.0f, 1e-3f);
+    body->SetVelocity({0.0f, -10.0f});
+    Advance(1);
+    EXPECT_GE(head->hatWobble(), 100.0f);
+    EXPECT_LE(head->hatWobble(), 119.0f);
     head->DetachHat();
     auto* rb = hat->GetComponent<qe::Rigidbody2D>();
     ASSERT_NE(rb, nullptr);
