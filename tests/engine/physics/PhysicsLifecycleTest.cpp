@@ -89,6 +89,24 @@ TEST_F(PhysicsLifecycleTest, DeactivatedObjectLeavesTheWorldAndComesBackMoving) 
     EXPECT_NEAR(box->position().x, 0.4f, 1e-3f);
 }
 
+TEST_F(PhysicsLifecycleTest, KinematicBodyCarriesJointedBodiesAndTurnsDynamic) {
+    qe::Rigidbody2D* frame = MakeBox("Frame", {0.0f, 0.0f});
+    frame->SetIsKinematic(true);
+    qe::Rigidbody2D* bob = MakeBall("Bob", {0.0f, -1.0f}, 0.2f);
+    bob->gameObject()->AddComponent<qe::HingeJoint2D>()->connectedBody = frame;
+    Advance(1);
+    for (int i = 1; i <= 50; ++i) {
+        frame->MovePosition({0.05f * static_cast<float>(i), 0.0f});
+        Advance(1);
+    }
+    EXPECT_NEAR(frame->position().x, 2.5f, 1e-3f);
+    EXPECT_NEAR(frame->position().y, 0.0f, 1e-4f);  // not pulled down by what hangs on it
+    EXPECT_NEAR(glm::length(bob->position() - frame->position()), 1.0f, 0.02f);
+    frame->SetIsKinematic(false);
+    Advance(10);
+    EXPECT_LT(frame->position().y, -0.1f);  // now falls with its load
+}
+
 TEST_F(PhysicsLifecycleTest, KinematicMovePositionSweepsAndStops) {
     qe::Rigidbody2D* pusher = MakeBox("Pusher", {0.0f, 0.0f});
     pusher->SetBodyType(qe::RigidbodyType2D::Kinematic);

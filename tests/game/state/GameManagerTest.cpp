@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/QualitySettings.h"
 #include "game/core/PlayerPrefsHelper.h"
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Utility.h"
@@ -156,7 +157,7 @@ TEST_F(GameManagerTest, RidesAndDuels) {
     GameManager::StartNewGame();
     ASSERT_EQ(GameManager::level()->identifier, "intro01");
     PlayerState::Score ride(1, true, 300, 80, true, false, true);
-    auto improvement = GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), 0, ride, 40, 0, 0);
+    auto improvement = GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), "finish", ride, 40, 0, 0);
     EXPECT_EQ(improvement, PlayerState::Score::Improvement::Distance);
     EXPECT_EQ(GameManager::coins(), 40);
     EXPECT_TRUE(GameManager::GetBestScore("intro01")->Completed);
@@ -170,7 +171,7 @@ TEST_F(GameManagerTest, RidesAndDuels) {
     EXPECT_EQ(GameManager::StartDuel(duel), "test_forest02");
     EXPECT_EQ(GameManager::vehicleUpgradeLevels(), (std::array<int32_t, 4>{3, 4, 5, 6}));
     auto before = GameManager::bestScores();
-    GameManager::SaveRide(qe::Guid::NewGuid(), duel.uuid, 0, ride, 70, 0, 0);
+    GameManager::SaveRide(qe::Guid::NewGuid(), duel.uuid, "finish", ride, 70, 0, 0);
     EXPECT_EQ(GameManager::coins(), 40);
     EXPECT_EQ(GameManager::bestScores(), before);
     EXPECT_EQ(server->rides, 2);
@@ -205,6 +206,20 @@ TEST_F(GameManagerTest, LaunchLink) {
     qe::LaunchOptions::current().url = "not a link";
     EXPECT_EQ(GameManager::HandleUrl(), "");
     EXPECT_FALSE(GameManager::HasHighlightedFriend());
+}
+
+TEST_F(GameManagerTest, BatterySavingLowersTheQuality) {
+    EXPECT_FALSE(GameManager::SaveBattery());  // creates the manager, which applies the settings
+    EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 60);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::HardOnly);
+    GameManager::SetSaveBattery(true);
+    EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 30);
+    EXPECT_EQ(qe::QualitySettings::vSyncCount(), 0);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::Disable);
+    Restart();
+    EXPECT_TRUE(GameManager::SaveBattery());  // stored at once
+    GameManager::SetSaveBattery(false);
+    EXPECT_EQ(qe::QualitySettings::vSyncCount(), 1);
 }
 
 TEST_F(GameManagerTest, ResetProgressKeepsTheIdentity) {
