@@ -1,13 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -44,9 +42,9 @@ public:
     qe::Ref<qe::GameObject> frontAxelObject;
     qe::Ref<qe::GameObject> rearAxelObject;
     std::vector<qe::Ref<qe::GameObject>> vehicleLights;
-    // The two engine loops the run controller plays.
-    std::shared_ptr<qe::AudioClip> engineIdle;
-    std::shared_ptr<qe::AudioClip> engineHighRev;
+    // Content paths of the two engine loops the run controller plays.
+    std::string engineIdle;
+    std::string engineHighRev;
     qe::Ref<qe::GameObject> character;
     // The joints that hold the driver in the seat.
     std::vector<qe::Ref<qe::Joint2D>> characterJoints;

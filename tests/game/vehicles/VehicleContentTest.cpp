@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
 #include "game/core/VehicleDescriptor.h"
 #include "game/vehicles/CarScript.h"
 #include "game/vehicles/HeadCollisionScript.h"
@@ -25,8 +26,8 @@ TEST_F(VehicleContentTest, EveryVehicleRecordNamesADrivableTemplate) {
         EXPECT_NE(car->character.get(), nullptr);
         EXPECT_EQ(car->characterJoints.size(), 5u);
         for (auto& joint : car->characterJoints) EXPECT_NE(joint.get(), nullptr);
-        EXPECT_NE(car->engineIdle, nullptr);
-        EXPECT_NE(car->engineHighRev, nullptr);
+        EXPECT_NE(qe::AudioClip::Load(car->engineIdle), nullptr);
+        EXPECT_NE(qe::AudioClip::Load(car->engineHighRev), nullptr);
         auto* head = tpl->GetComponentInChildren<qx::HeadCollisionScript>(true);
         ASSERT_NE(head, nullptr);
         EXPECT_NE(head->hatPosition.get(), nullptr);
