@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     qe::Engine engine;
     qe::RenderSystem* render = nullptr;
+    if (o.noRender && !o.screenshot.empty()) qe::Log::Warning("--screenshot needs rendering; no picture with --no-render");
     if (!o.noRender) {
         render = &engine.GetSubsystem<qe::RenderSystem>();
         if (!o.screenshot.empty()) {

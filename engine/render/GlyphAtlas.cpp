@@ -24,8 +24,13 @@ void GlyphAtlas::Reset() {
     penX_ = 6;
     penY_ = 0;
     rowHeight_ = 6;
+    full_ = false;
     ++epoch_;
     texture_->Apply();
+}
+
+void GlyphAtlas::BeginFrame() {
+    if (full_) Reset();
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t glyphIndex) {
@@ -44,9 +49,11 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
                 rowHeight_ = 0;
             }
             if (penY_ + h + 1 >= size_) {
-                // Full: start again; the glyphs in use are rasterised again on demand.
-                Reset();
-                return Get(font, fontIndex, glyphIndex);
+                // Full. Quads already built this frame point into the atlas, so it is
+                // emptied at the start of the next frame; until then new glyphs are skipped.
+                full_ = true;
+                static const Glyph none;
+                return none;
             }
             Image& img = texture_->image();
             for (int y = 0; y < h; ++y)

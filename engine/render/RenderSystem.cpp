@@ -424,6 +424,7 @@ void RenderSystem::DrawProjectors(Camera& cam, const glm::mat4& vp) {
 }
 
 void RenderSystem::DrawOverlay() {
+    text_.atlas().BeginFrame();
     auto lists = DrawListQueue::submitted();
     if (lists.empty()) return;
     std::stable_sort(lists.begin(), lists.end(), [](const DrawList* a, const DrawList* b) {
