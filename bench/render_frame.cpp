@@ -15,6 +15,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -118,6 +119,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL ES context: " + render.error()).c_str());
         return;
     }
+    // Argument 1: real shadows on (the terrain casts and receives).
+    qe::QualitySettings::SetShadows(state.range(0) ? qe::ShadowQuality::HardOnly : qe::ShadowQuality::Disable);
     BuildLevel();
     // Warm up: glyphs rasterised, buffers uploaded, particles at their steady count.
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
@@ -135,8 +138,9 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     state.counters["draw_calls"] = render.stats().drawCalls;
     state.counters["renderers"] = render.stats().renderersDrawn;
     state.counters["batched_quads"] = render.stats().batchedQuads;
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
 }
-BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

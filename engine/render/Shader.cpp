@@ -111,7 +111,8 @@ Shader::~Shader() {
 }
 
 bool Shader::Compile() {
-    std::string header = "#version 300 es\nprecision highp float;\nprecision mediump int;\n";
+    std::string header =
+        "#version 300 es\nprecision highp float;\nprecision mediump int;\nprecision mediump sampler2DShadow;\n";
     std::string error;
     unsigned vs = CompileStage(GL_VERTEX_SHADER, header + "#define VERTEX 1\n" + source_, name_, error);
     unsigned fs = vs ? CompileStage(GL_FRAGMENT_SHADER, header + "#define FRAGMENT 1\n" + source_, name_, error) : 0;

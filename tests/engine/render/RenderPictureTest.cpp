@@ -8,6 +8,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -130,6 +131,37 @@ TEST_F(RenderPictureTest, LitMeshFacingTheCameraIsLitByTheLight) {
     qe::Image img = DrawFrame();
     // Ambient alone would give 51; the light adds full strength.
     EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
+}
+
+TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    render().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    render().lightColor = {1, 1, 1, 1};
+    render().lightDirection = glm::normalize(glm::vec3(1, 0, 1));  // 45 degrees to the right
+    auto* receiver = MakeQuad("Wall", {0, 0, 2}, {12, 8}, qe::Material::Create("Lit/VertexColor"));
+    MakeQuad("Post", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    // The post's shadow falls 2 units to the right on the wall, beside the post as the camera sees it.
+    int inShadow = static_cast<int>(cam->WorldToScreenPoint({2, 0, 2}).x);
+    int inLight = static_cast<int>(cam->WorldToScreenPoint({-2, 0, 2}).x);
+    const glm::ivec4 lit{231, 231, 231, 255}, dark{51, 51, 51, 255};
+
+    struct Case {
+        qe::ShadowQuality quality;
+        bool receives;
+        glm::ivec4 expected;
+    };
+    for (Case c : {Case{qe::ShadowQuality::Disable, true, lit}, Case{qe::ShadowQuality::HardOnly, true, dark},
+                   Case{qe::ShadowQuality::HardOnly, false, lit}}) {
+        SCOPED_TRACE(testing::Message() << "quality " << static_cast<int>(c.quality) << ", receives " << c.receives);
+        qe::QualitySettings::SetShadows(c.quality);
+        receiver->GetComponent<qe::MeshRenderer>()->receiveShadows = c.receives;
+        qe::Image img = DrawFrame();
+        EXPECT_TRUE(Near(At(img, inShadow, 90), c.expected, 8));
+        EXPECT_TRUE(Near(At(img, inLight, 90), lit, 8));
+        EXPECT_TRUE(Near(At(img, 160, 90), kRed));
+    }
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
 }
 
 TEST_F(RenderPictureTest, SpritesSharingMaterialAndTextureDrawInOneCall) {
