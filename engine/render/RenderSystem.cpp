@@ -118,7 +118,12 @@ void RenderSystem::PollInput() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 window_.RefreshSize();
             else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Get().Quit();
+            // A minimised window is a game sent to the background.
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetApplicationPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetApplicationPaused(false);
             break;
+        case SDL_APP_WILLENTERBACKGROUND: Engine::Get().SetApplicationPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: Engine::Get().SetApplicationPaused(false); break;
         case SDL_KEYDOWN:
             // Alt+Enter and F11 switch full screen.
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
