@@ -222,6 +222,21 @@ TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
 }
 
+TEST_F(RenderPictureTest, DisabledCameraRendersOnRequestIntoItsTextureForAPngPicture) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    cam->SetEnabled(false);  // not drawn by the frame, only when asked
+    auto target = std::make_shared<qe::RenderTexture>(32, 32);
+    cam->targetTexture = target;
+    MakeQuad("Red", {0, 0, 0}, {20, 20}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    qe::Image screen = DrawFrame();
+    EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
+    cam->Render();
+    auto png = qe::Image::DecodePng(target->ReadPixels().EncodePng());
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(Near(At(*png, 16, 16), kRed));
+}
+
 TEST_F(RenderPictureTest, FadeCopyMixesPictureOverBackground) {
     QX_REQUIRE_GRAPHICS();
     auto picture = std::make_shared<qe::Texture>(qe::Image(8, 8, {255, 0, 0, 255}));
