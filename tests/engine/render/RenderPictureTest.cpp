@@ -8,6 +8,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Projector.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -162,6 +163,32 @@ TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
         EXPECT_TRUE(Near(At(img, 160, 90), kRed));
     }
     qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
+}
+
+TEST_F(RenderPictureTest, BlobShadowDarkensReceiversUnderItButNotIgnoredLayers) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    auto* ground = MakeQuad("Ground", {0, 0, 0}, {12, 8}, Colored("Unlit/Color", {1, 1, 1, 1}));
+    auto* go = qe::GameObject::Create("Blob");
+    go->transform()->SetPosition({0, 0, -5});  // looking along +z at the ground
+    auto* p = go->AddComponent<qe::Projector>();
+    p->orthographic = true;
+    p->orthographicSize = 1.0f;
+    p->farClipPlane = 100.0f;  // the blob fades toward the far plane: at 5 of 100 it is at 95 %
+    p->material = qe::Material::Create("Projector/BlobShadow");
+    p->material->SetColor({0, 0, 0, 0.8f});
+    int outside = static_cast<int>(cam->WorldToScreenPoint({3, 0, 0}).x);
+
+    qe::Image img = DrawFrame();
+    glm::ivec4 centre = At(img, 160, 90);
+    EXPECT_NEAR(centre.r, 255 * (1 - 0.8 * 0.95), 8);
+    EXPECT_EQ(centre.r, centre.g);
+    EXPECT_TRUE(Near(At(img, outside, 90), {255, 255, 255, 255}));
+
+    ground->SetLayer(10);
+    p->ignoreLayers = 1u << 10;
+    img = DrawFrame();
+    EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
 }
 
 TEST_F(RenderPictureTest, SpritesSharingMaterialAndTextureDrawInOneCall) {
