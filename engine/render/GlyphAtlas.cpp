@@ -9,6 +9,9 @@ namespace qe {
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size) {
     texture_ = std::make_shared<Texture>(Image(size, size, {255, 255, 255, 0}), "GlyphAtlas");
+    // Glyphs are drawn at the size they were rasterised, on whole pixels: one
+    // texel per pixel, so the cheaper nearest sampling loses nothing.
+    texture_->filterMode = FilterMode::Point;
     Reset();
 }
 

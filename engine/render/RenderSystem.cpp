@@ -141,7 +141,7 @@ void RenderSystem::PollInput() {
 bool RenderSystem::UseMaterial(const Material& m, const std::shared_ptr<Texture>& mainTex, const glm::mat4& model,
                                const glm::mat4& vp, bool flipWinding) {
     Shader* s = m.shader().get();
-    if (!s->Use()) {
+    if (!s->Use(shadowsActive_ && receiving_)) {
         s = Shader::Error().get();
         if (!s->Use()) return false;
     }
