@@ -7,6 +7,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
 #include "support/RenderFixture.h"
 
 namespace {
@@ -50,6 +53,36 @@ TEST_F(WindowEventTest, BackgroundPausesKeysArriveAndCloseQuits) {
     Push(SDL_QUIT);
     Advance(1);
     EXPECT_TRUE(engine().quitRequested());
+}
+
+class NoRenderTest : public qxtest::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        saved_ = qe::LaunchOptions::current();
+        qe::LaunchOptions::current().noRender = true;
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        qe::LaunchOptions::current() = saved_;
+    }
+    qe::LaunchOptions saved_;
+};
+
+TEST_F(NoRenderTest, NoWindowButTextIsMeasuredAndDrawListsDoNotPileUp) {
+    auto& render = engine().GetSubsystem<qe::RenderSystem>();
+    EXPECT_FALSE(render.hasGraphics());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    ASSERT_NE(qe::TextMeasurer::current(), nullptr);
+    qe::TextRun run;
+    run.text = "Hello";
+    EXPECT_GT(qe::TextMeasurer::current()->Measure(run, 0).x, 0.0f);
+    qe::DrawList list;
+    for (int i = 0; i < 3; ++i) {
+        qe::DrawListQueue::Submit(&list);
+        Advance(1);
+        EXPECT_TRUE(qe::DrawListQueue::submitted().empty());
+    }
 }
 
 }  // namespace
