@@ -72,7 +72,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
             g.valid = true;
             penX_ += w + 1;
             rowHeight_ = std::max(rowHeight_, h);
-            texture_->Apply();
+            texture_->ApplyRows(penY_, penY_ + h);
         }
     }
     return glyphs_.emplace(key, g).first->second;

@@ -232,6 +232,30 @@ TEST_F(RenderPictureTest, MissingOrBrokenShaderDrawsMagentaAndLogs) {
     }
 }
 
+TEST_F(RenderPictureTest, TexturesShowTopRowOnTopAndChangedRowsUploadInPlace) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    qe::Image img(4, 4, {0, 255, 0, 255});
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) img.SetPixel(x, y, {255, 0, 0, 255});  // top half red
+    auto tex = std::make_shared<qe::Texture>(std::move(img));
+    tex->filterMode = qe::FilterMode::Point;
+    auto* go = qe::GameObject::Create("Picture");
+    go->AddComponent<qe::SpriteRenderer>()->sprite = qe::Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f);
+    int top = static_cast<int>(cam->WorldToScreenPoint({0, 1, 0}).y);
+    int bottom = static_cast<int>(cam->WorldToScreenPoint({0, -1, 0}).y);
+    qe::Image frame = DrawFrame();
+    EXPECT_TRUE(Near(At(frame, 160, top), kRed));
+    EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
+
+    for (int x = 0; x < 4; ++x) tex->image().SetPixel(x, 0, {0, 0, 255, 255});
+    for (int x = 0; x < 4; ++x) tex->image().SetPixel(x, 1, {0, 0, 255, 255});
+    tex->ApplyRows(0, 2);
+    frame = DrawFrame();
+    EXPECT_TRUE(Near(At(frame, 160, top), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
+}
+
 TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     QX_REQUIRE_GRAPHICS();
     qe::Camera* cam = MakeCamera();
@@ -310,6 +334,25 @@ TEST_F(RenderPictureTest, OverlayQuadsAndTextDrawAboveTheSceneAndClip) {
     EXPECT_GT(white, 100);
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(qe::DrawListQueue::submitted().empty());
+
+    // Glyphs first needed on a later frame reach the atlas already on the GPU.
+    int before = white;
+    list.items.back() = [] {
+        qe::TextRun r;
+        r.text = "HHWWMM";
+        r.size = 40;
+        r.color = {1, 1, 1, 1};
+        r.rectMin = {100, 60};
+        r.rectMax = {300, 170};
+        return r;
+    }();
+    qe::DrawListQueue::Submit(&list);
+    img = DrawFrame();
+    white = 0;
+    for (int y = 60; y <= 170; ++y)
+        for (int x = 100; x < 300; ++x)
+            if (Near(At(img, x, y), {255, 255, 255, 255}, 10)) ++white;
+    EXPECT_GT(white, before * 2);
 }
 
 }  // namespace
