@@ -255,19 +255,14 @@ void RenderSystem::Render() {
 void RenderSystem::RenderCamera(Camera& cam) {
     if (!window_.isOpen()) return;
     shadowsActive_ = RenderShadowMap(cam);
-    int targetW = window_.drawableWidth(), targetH = window_.drawableHeight();
     if (cam.targetTexture) {
         if (!cam.targetTexture->Bind()) return;
-        targetW = cam.targetTexture->width();
-        targetH = cam.targetTexture->height();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glm::vec4 r = cam.pixelRect();
     auto rx = static_cast<GLint>(r.x), ry = static_cast<GLint>(r.y);
     auto rw = std::max(1, static_cast<GLsizei>(r.z + 0.5f)), rh = std::max(1, static_cast<GLsizei>(r.w + 0.5f));
-    (void)targetW;
-    (void)targetH;
     glViewport(rx, ry, rw, rh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(rx, ry, rw, rh);
@@ -610,7 +605,7 @@ void RenderSystem::DrawOverlay() {
             batchTexture_ = t;
         }
     };
-    auto addText = [&](const TextRun& run, glm::vec2 offset, const glm::vec4& color) {
+    auto addText = [&](glm::vec2 offset, const glm::vec4& color) {
         glm::u8vec4 col = ToBytes(color);
         for (const auto& q : textQuads_) {
             BatchVertex v[4] = {{glm::vec3(q.corners[0] + offset, 0), {q.uvMin.x, q.uvMin.y}, col},
@@ -619,7 +614,6 @@ void RenderSystem::DrawOverlay() {
                                 {glm::vec3(q.corners[3] + offset, 0), {q.uvMax.x, q.uvMin.y}, col}};
             batch_.Add(v);
         }
-        (void)run;
     };
     for (const DrawList* list : lists) {
         for (const DrawItem& item : list->items) {
@@ -651,13 +645,13 @@ void RenderSystem::DrawOverlay() {
                 if (textQuads_.empty()) continue;
                 useTexture(atlasTex);
                 if (run->shadowOffset != glm::vec2(0.0f) && run->shadowColor.a > 0)
-                    addText(*run, run->shadowOffset, run->shadowColor);
+                    addText(run->shadowOffset, run->shadowColor);
                 if (run->outlineWidth > 0 && run->outlineColor.a > 0) {
                     float w = run->outlineWidth;
                     const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-                    for (auto d : dirs) addText(*run, d * w, run->outlineColor);
+                    for (auto d : dirs) addText(d * w, run->outlineColor);
                 }
-                addText(*run, {0, 0}, run->color);
+                addText({0, 0}, run->color);
             } else if (auto* clip = std::get_if<ClipRect>(&item)) {
                 FlushBatch(vp);
                 glm::vec2 size = clip->max - clip->min;
