@@ -153,7 +153,7 @@ TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
         glm::ivec4 expected;
     };
     for (Case c : {Case{qe::ShadowQuality::Disable, true, lit}, Case{qe::ShadowQuality::HardOnly, true, dark},
-                   Case{qe::ShadowQuality::HardOnly, false, lit}}) {
+                   Case{qe::ShadowQuality::All, true, dark}, Case{qe::ShadowQuality::HardOnly, false, lit}}) {
         SCOPED_TRACE(testing::Message() << "quality " << static_cast<int>(c.quality) << ", receives " << c.receives);
         qe::QualitySettings::SetShadows(c.quality);
         receiver->GetComponent<qe::MeshRenderer>()->receiveShadows = c.receives;
