@@ -10,7 +10,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AdvertService.h"
 #include "engine/platform/LaunchOptions.h"
+#include "game/monetization/HouseAdvertService.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) qe::Application::SetPersistentDataPath(std::filesystem::absolute(dataDir));
     if (!cacheDir.empty()) qe::Application::SetTemporaryCachePath(std::filesystem::absolute(cacheDir));
     if (o.seed) qe::Random::Seed(*o.seed);
+    // The desktop advert provider shows the game's own house adverts.
+    if (!o.noAds) qe::AdvertService::SetCurrent(std::make_unique<qx::HouseAdvertService>());
 
     qe::Application::SetPlaying(true);
     // Headless runs draw through SDL's offscreen driver (EGL, no display).

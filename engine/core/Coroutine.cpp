@@ -12,36 +12,36 @@ bool Coroutine::running() const {
 
 namespace detail {
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) { h.promise().wait = std::move(spec); }
+void WaitAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) { h.promise().wait = std::move(request); }
 
-WaitSpec MakeWait(NextFrame) {
-    WaitSpec s;
-    s.kind = WaitSpec::Kind::NextFrame;
+WaitRequest MakeWait(NextFrame) {
+    WaitRequest s;
+    s.kind = WaitRequest::Kind::NextFrame;
     s.frame = Time::frameCount();
     return s;
 }
-WaitSpec MakeWait(WaitForSeconds w) {
-    WaitSpec s;
-    s.kind = WaitSpec::Kind::GameTime;
+WaitRequest MakeWait(WaitForSeconds w) {
+    WaitRequest s;
+    s.kind = WaitRequest::Kind::GameTime;
     s.until = static_cast<double>(Time::time()) + w.seconds;
     s.frame = Time::frameCount();
     return s;
 }
-WaitSpec MakeWait(WaitForSecondsRealtime w) {
-    WaitSpec s;
-    s.kind = WaitSpec::Kind::RealTime;
+WaitRequest MakeWait(WaitForSecondsRealtime w) {
+    WaitRequest s;
+    s.kind = WaitRequest::Kind::RealTime;
     s.until = Time::state().unscaledTime + w.seconds;
     s.frame = Time::frameCount();
     return s;
 }
-WaitSpec MakeWait(WaitForEndOfFrame) {
-    WaitSpec s;
-    s.kind = WaitSpec::Kind::EndOfFrame;
+WaitRequest MakeWait(WaitForEndOfFrame) {
+    WaitRequest s;
+    s.kind = WaitRequest::Kind::EndOfFrame;
     return s;
 }
-WaitSpec MakeWait(WaitForFixedUpdate) {
-    WaitSpec s;
-    s.kind = WaitSpec::Kind::FixedStep;
+WaitRequest MakeWait(WaitForFixedUpdate) {
+    WaitRequest s;
+    s.kind = WaitRequest::Kind::FixedStep;
     return s;
 }
 
@@ -50,7 +50,7 @@ std::coroutine_handle<> ChildAwaiter::await_suspend(std::coroutine_handle<Routin
     cp.parent = parent;
     cp.parentPromise = &parent.promise();
     parent.promise().child = &cp;
-    parent.promise().wait = WaitSpec{WaitSpec::Kind::Child};
+    parent.promise().wait = WaitRequest{WaitRequest::Kind::Child};
     return child.handle();
 }
 
@@ -63,24 +63,24 @@ void ChildAwaiter::await_resume() {
 detail::WaitAwaiter RoutinePromise::await_transform(WaitUntil w) {
     detail::WaitAwaiter a;
     a.ready = !w.condition || w.condition();
-    a.spec.kind = WaitSpec::Kind::Poll;
-    a.spec.poll = std::move(w.condition);
+    a.request.kind = WaitRequest::Kind::Poll;
+    a.request.poll = std::move(w.condition);
     return a;
 }
 
 detail::WaitAwaiter RoutinePromise::await_transform(WaitWhile w) {
     detail::WaitAwaiter a;
     a.ready = !w.condition || !w.condition();
-    a.spec.kind = WaitSpec::Kind::Poll;
-    a.spec.poll = [c = std::move(w.condition)] { return !c(); };
+    a.request.kind = WaitRequest::Kind::Poll;
+    a.request.poll = [c = std::move(w.condition)] { return !c(); };
     return a;
 }
 
 detail::WaitAwaiter RoutinePromise::await_transform(const Coroutine& c) {
     detail::WaitAwaiter a;
     a.ready = !c.running();
-    a.spec.kind = WaitSpec::Kind::Poll;
-    a.spec.poll = [c] { return !c.running(); };
+    a.request.kind = WaitRequest::Kind::Poll;
+    a.request.poll = [c] { return !c.running(); };
     return a;
 }
 
@@ -111,9 +111,9 @@ void CoroutineState::ResumeIfReady(WaitPhase phase) {
     if (finished || stopped || resuming || !root.valid()) return;
     RoutinePromise* p = &root.promise();
     while (p->child) p = p->child;
-    const WaitSpec& w = p->wait;
+    const WaitRequest& w = p->wait;
     bool ready = false;
-    using K = WaitSpec::Kind;
+    using K = WaitRequest::Kind;
     switch (phase) {
         case WaitPhase::Frame:
             switch (w.kind) {

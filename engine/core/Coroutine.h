@@ -32,7 +32,7 @@ protected:
 
 enum class WaitPhase { Frame, Fixed, EndOfFrame };
 
-struct WaitSpec {
+struct WaitRequest {
     enum class Kind { None, NextFrame, GameTime, RealTime, EndOfFrame, FixedStep, Poll, Child };
     Kind kind = Kind::None;
     double until = 0;
@@ -95,7 +95,7 @@ template <class T>
 concept DoneOperation = requires(T& t) { { t->isDone() } -> std::convertible_to<bool>; };
 
 struct WaitAwaiter {
-    WaitSpec spec;
+    WaitRequest request;
     bool ready = false;
     bool await_ready() const noexcept { return ready; }
     void await_suspend(std::coroutine_handle<RoutinePromise> h);
@@ -125,15 +125,15 @@ struct ChildAwaiter {
     void await_resume();
 };
 
-WaitSpec MakeWait(NextFrame);
-WaitSpec MakeWait(WaitForSeconds);
-WaitSpec MakeWait(WaitForSecondsRealtime);
-WaitSpec MakeWait(WaitForEndOfFrame);
-WaitSpec MakeWait(WaitForFixedUpdate);
+WaitRequest MakeWait(NextFrame);
+WaitRequest MakeWait(WaitForSeconds);
+WaitRequest MakeWait(WaitForSecondsRealtime);
+WaitRequest MakeWait(WaitForEndOfFrame);
+WaitRequest MakeWait(WaitForFixedUpdate);
 }  // namespace detail
 
 struct RoutinePromise {
-    WaitSpec wait;
+    WaitRequest wait;
     std::coroutine_handle<> parent;
     RoutinePromise* parentPromise = nullptr;
     RoutinePromise* child = nullptr;
@@ -182,17 +182,17 @@ struct RoutinePromise {
 namespace detail {
 template <class W>
 void KeepWaitingAwaiter<W>::await_suspend(std::coroutine_handle<RoutinePromise> h) {
-    WaitSpec spec;
-    spec.kind = WaitSpec::Kind::Poll;
-    spec.poll = [this] { return !object.keepWaiting(); };
-    h.promise().wait = std::move(spec);
+    WaitRequest request;
+    request.kind = WaitRequest::Kind::Poll;
+    request.poll = [this] { return !object.keepWaiting(); };
+    h.promise().wait = std::move(request);
 }
 template <class P>
 void DoneAwaiter<P>::await_suspend(std::coroutine_handle<RoutinePromise> h) {
-    WaitSpec spec;
-    spec.kind = WaitSpec::Kind::Poll;
-    spec.poll = [this] { return !operation || operation->isDone(); };
-    h.promise().wait = std::move(spec);
+    WaitRequest request;
+    request.kind = WaitRequest::Kind::Poll;
+    request.poll = [this] { return !operation || operation->isDone(); };
+    h.promise().wait = std::move(request);
 }
 }  // namespace detail
 

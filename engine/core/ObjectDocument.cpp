@@ -1,5 +1,7 @@
 #include "engine/core/ObjectDocument.h"
 
+#include <map>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFieldReader.h"
@@ -51,16 +53,20 @@ GameObject* BuildNode(const nlohmann::json& node, const std::string& doc, Scene*
     if (auto a = node.find("active"); a != node.end() && a->is_boolean()) go->SetActive(a->get<bool>());
 
     if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
+        std::map<std::string, int> seen;
         for (auto& c : *comps) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
                 Log::Error(doc + ": a component of \"" + go->name + "\" has no type");
                 continue;
             }
             std::string type = c["type"].get<std::string>();
-            // A component already present (from a template) is updated in place.
+            // The n-th entry of a type updates the n-th component of that type
+            // already present (from a template) in place; beyond those, entries
+            // add components (an object may carry two joints of one kind).
+            int skip = seen[type]++;
             Component* comp = nullptr;
             for (auto& existing : go->components())
-                if (type == existing->TypeName()) { comp = existing.get(); break; }
+                if (type == existing->TypeName() && skip-- == 0) { comp = existing.get(); break; }
             if (!comp) comp = go->AddComponent(type);
             if (!comp) {
                 Log::Error(doc + ": unknown component type \"" + type + "\" on \"" + go->name + "\"");

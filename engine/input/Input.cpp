@@ -113,7 +113,7 @@ void Input::InjectMouseButton(int button, bool down, glm::vec2 pos) {
 void Input::InjectMouseMove(glm::vec2 pos) {
     if (auto* s = Sys()) s->Queue([=](InputSystem& i) { i.MouseMove(pos); });
 }
-void Input::InjectTouch(int id, PointerPhase phase, glm::vec2 pos) {
+void Input::InjectTouch(int id, TouchPhase phase, glm::vec2 pos) {
     if (auto* s = Sys()) s->Queue([=](InputSystem& i) { i.Touch(id, phase, pos); });
 }
 void Input::InjectGamepadConnected(int pad, bool connected) {

@@ -6,7 +6,7 @@
 
 namespace qe {
 
-enum class PointerPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // A finger on the screen or the mouse with a button held. Positions are
 // pixels from the bottom-left of the screen.
@@ -14,7 +14,7 @@ struct Pointer {
     int id = 0;               // fingers count from 0; the mouse is kMouseId
     glm::vec2 position{0.0f};
     glm::vec2 deltaPosition{0.0f};
-    PointerPhase phase = PointerPhase::Began;
+    TouchPhase phase = TouchPhase::Began;
     bool isMouse = false;
     static constexpr int kMouseId = -1;
 };
@@ -62,7 +62,7 @@ public:
     static void InjectMouseButton(int button, bool down, glm::vec2 position);
     static void InjectMouseMove(glm::vec2 position);
     // Began, Moved, Ended or Canceled for finger `id`.
-    static void InjectTouch(int id, PointerPhase phase, glm::vec2 position);
+    static void InjectTouch(int id, TouchPhase phase, glm::vec2 position);
     static void InjectGamepadConnected(int pad, bool connected);
     static void InjectGamepadButton(const std::string& name, bool down, int pad = 0);
     static void InjectGamepadAxis(const std::string& name, float value, int pad = 0);

@@ -51,9 +51,9 @@ void InputSystem::PollInput() {
         p.down.clear();
         p.up.clear();
     }
-    std::erase_if(pointers, [](const Pointer& p) { return p.phase == PointerPhase::Ended || p.phase == PointerPhase::Canceled; });
+    std::erase_if(pointers, [](const Pointer& p) { return p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled; });
     for (auto& p : pointers) {
-        p.phase = PointerPhase::Stationary;
+        p.phase = TouchPhase::Stationary;
         p.deltaPosition = glm::vec2(0.0f);
     }
     releasedByRemoval.clear();
@@ -91,54 +91,54 @@ void InputSystem::MouseButton(int b, bool down, glm::vec2 pos) {
     mouse[b] = down;
     if (b != 0) return;
     Pointer* p = Find(Pointer::kMouseId);
-    if (down && (!p || p->phase == PointerPhase::Ended)) {
+    if (down && (!p || p->phase == TouchPhase::Ended)) {
         if (p) std::erase_if(pointers, [](const Pointer& x) { return x.id == Pointer::kMouseId; });
-        pointers.push_back({Pointer::kMouseId, pos, {0, 0}, PointerPhase::Began, true});
-    } else if (!down && p && p->phase == PointerPhase::Began) {
+        pointers.push_back({Pointer::kMouseId, pos, {0, 0}, TouchPhase::Began, true});
+    } else if (!down && p && p->phase == TouchPhase::Began) {
         // Pressed and released within one frame: the press shows this frame, the release the next.
         lateEnds_.push_back([pos](InputSystem& i) {
             if (Pointer* q = i.Find(Pointer::kMouseId)) {
                 q->deltaPosition += pos - q->position;
                 q->position = pos;
-                q->phase = PointerPhase::Ended;
+                q->phase = TouchPhase::Ended;
             }
         });
     } else if (!down && p) {
-        p->phase = PointerPhase::Ended;
+        p->phase = TouchPhase::Ended;
     }
 }
 
 void InputSystem::MouseMove(glm::vec2 pos) {
-    if (Pointer* p = Find(Pointer::kMouseId); p && p->phase != PointerPhase::Ended) {
+    if (Pointer* p = Find(Pointer::kMouseId); p && p->phase != TouchPhase::Ended) {
         p->deltaPosition += pos - p->position;
         p->position = pos;
-        if (p->phase == PointerPhase::Stationary && p->deltaPosition != glm::vec2(0.0f)) p->phase = PointerPhase::Moved;
+        if (p->phase == TouchPhase::Stationary && p->deltaPosition != glm::vec2(0.0f)) p->phase = TouchPhase::Moved;
     }
     mousePos = pos;
 }
 
-void InputSystem::Touch(int id, PointerPhase phase, glm::vec2 pos) {
+void InputSystem::Touch(int id, TouchPhase phase, glm::vec2 pos) {
     Pointer* p = Find(id);
     switch (phase) {
-    case PointerPhase::Began:
+    case TouchPhase::Began:
         if (p) std::erase_if(pointers, [id](const Pointer& x) { return x.id == id; });
         {
             // Touches stay ahead of the mouse in the list.
             auto at = std::find_if(pointers.begin(), pointers.end(), [](const Pointer& x) { return x.isMouse; });
-            pointers.insert(at, Pointer{id, pos, {0, 0}, PointerPhase::Began, false});
+            pointers.insert(at, Pointer{id, pos, {0, 0}, TouchPhase::Began, false});
         }
         break;
-    case PointerPhase::Moved:
-    case PointerPhase::Stationary:
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
         if (!p) return;
         p->deltaPosition += pos - p->position;
         p->position = pos;
-        if (p->phase == PointerPhase::Stationary) p->phase = PointerPhase::Moved;
+        if (p->phase == TouchPhase::Stationary) p->phase = TouchPhase::Moved;
         break;
-    case PointerPhase::Ended:
-    case PointerPhase::Canceled:
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
         if (!p) return;
-        if (p->phase == PointerPhase::Began) {
+        if (p->phase == TouchPhase::Began) {
             // A tap shorter than a frame: keep the touch down for this frame and end it on the next.
             lateEnds_.push_back([id, phase, pos](InputSystem& i) { i.Touch(id, phase, pos); });
             return;
@@ -229,7 +229,7 @@ void InputSystem::HandleSdl(const void* ev) {
         glm::vec2 pos(e.tfinger.x * static_cast<float>(Screen::width()), (1.0f - e.tfinger.y) * static_cast<float>(Screen::height()));
         int id = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0) break;
-        PointerPhase ph = e.type == SDL_FINGERDOWN ? PointerPhase::Began : e.type == SDL_FINGERUP ? PointerPhase::Ended : PointerPhase::Moved;
+        TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
         Touch(id, ph, pos);
         if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
         break;

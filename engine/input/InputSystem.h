@@ -25,7 +25,7 @@ public:
     void Key(const std::string& name, bool down);
     void MouseButton(int button, bool down, glm::vec2 pos);
     void MouseMove(glm::vec2 pos);
-    void Touch(int id, PointerPhase phase, glm::vec2 pos);
+    void Touch(int id, TouchPhase phase, glm::vec2 pos);
     void PadConnected(int pad, bool connected);
     void PadButton(int pad, const std::string& name, bool down);
     void PadAxis(int pad, const std::string& name, float value);

@@ -47,13 +47,13 @@ public:
     // error and gives none.
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
-        return std::dynamic_pointer_cast<T>(LoadAsset(path, [] { return std::make_shared<T>(); }));
+        return std::dynamic_pointer_cast<T>(LoadAsset(path, []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); }));
     }
     template <class T>
     static std::vector<std::shared_ptr<T>> LoadAll(const std::string& prefix) {
         std::vector<std::shared_ptr<T>> out;
         for (auto& p : List(prefix))
-            if (auto a = std::dynamic_pointer_cast<T>(LoadAsset(p, [] { return std::make_shared<T>(); }))) out.push_back(a);
+            if (auto a = std::dynamic_pointer_cast<T>(LoadAsset(p, []() -> std::shared_ptr<Asset> { return std::make_shared<T>(); }))) out.push_back(a);
         return out;
     }
     using AssetFactory = std::shared_ptr<Asset> (*)();

@@ -50,4 +50,8 @@ public:
     static RemoteConfiguration FromJson(const nlohmann::json& json);
 };
 
+// The stored form ("remote_configuration" data file) is the JSON form.
+inline void to_json(nlohmann::json& j, const RemoteConfiguration& c) { j = c.ToJson(); }
+inline void from_json(const nlohmann::json& j, RemoteConfiguration& c) { c = RemoteConfiguration::FromJson(j); }
+
 }  // namespace qx

@@ -8,4 +8,12 @@ bool AndroidHelper::isAndroidTV() { return qe::LaunchOptions::current().tv; }
 
 int AndroidHelper::sdkInt() { return 33; }
 
+bool AndroidHelper::isGooglePlayServicesAvailable() { return true; }
+
+}  // namespace qx
+
+namespace qx {
+
+void AndroidHelper::getFCMToken(std::function<void(const std::string&)>) {}
+
 }  // namespace qx

@@ -46,23 +46,23 @@ TEST_F(InputSystemTest, TwoFingersAreTrackedSeparately) {
     const qe::Pointer* gas = ById(0);
     const qe::Pointer* tilt = ById(1);
     ASSERT_TRUE(gas && tilt);
-    EXPECT_EQ(gas->phase, qe::PointerPhase::Began);
-    EXPECT_EQ(tilt->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(gas->phase, qe::TouchPhase::Began);
+    EXPECT_EQ(tilt->phase, qe::TouchPhase::Began);
     EXPECT_NEAR(gas->position.x, 1152.0f, 0.01f);
     EXPECT_NEAR(gas->position.y, 72.0f, 0.01f);  // y up from the bottom
     EXPECT_FALSE(gas->isMouse);
 
     Frame();
     Finger(SDL_FINGERMOTION, 502, 0.15f, 0.8f);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Stationary);
-    EXPECT_EQ(ById(1)->phase, qe::PointerPhase::Moved);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Stationary);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Moved);
     EXPECT_NEAR(ById(1)->deltaPosition.x, 64.0f, 0.01f);
 
     // Lifting the first finger ends it alone.
     Frame();
     Finger(SDL_FINGERUP, 501, 0.9f, 0.9f);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Ended);
-    EXPECT_EQ(ById(1)->phase, qe::PointerPhase::Stationary);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Ended);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Stationary);
     Frame();
     EXPECT_EQ(qe::Input::touchCount(), 1);
     EXPECT_EQ(ById(0), nullptr);
@@ -70,7 +70,7 @@ TEST_F(InputSystemTest, TwoFingersAreTrackedSeparately) {
     // A new finger takes the free number; the held one keeps its own.
     Finger(SDL_FINGERDOWN, 503, 0.5f, 0.5f);
     ASSERT_NE(ById(0), nullptr);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Began);
     EXPECT_NEAR(ById(1)->position.x, 192.0f, 0.01f);
     // Motion of a finger that never went down is ignored.
     Finger(SDL_FINGERMOTION, 999, 0.2f, 0.2f);
@@ -83,12 +83,12 @@ TEST_F(InputSystemTest, TapShorterThanAFrameIsSeenPressedThenReleased) {
     Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
     Finger(SDL_FINGERDOWN, 8, 0.2f, 0.5f);  // a second finger right after must not take over the first
     ASSERT_NE(ById(0), nullptr);
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Began);
     ASSERT_NE(ById(1), nullptr);
-    EXPECT_EQ(ById(1)->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Began);
     Frame();
-    EXPECT_EQ(ById(0)->phase, qe::PointerPhase::Ended);
-    EXPECT_EQ(ById(1)->phase, qe::PointerPhase::Stationary);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Ended);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Stationary);
     Frame();
     EXPECT_EQ(ById(0), nullptr);
     EXPECT_EQ(qe::Input::touchCount(), 1);
@@ -97,11 +97,11 @@ TEST_F(InputSystemTest, TapShorterThanAFrameIsSeenPressedThenReleased) {
     qe::Input::InjectMouseButton(0, false, {12, 10});
     Frame();
     ASSERT_NE(ById(qe::Pointer::kMouseId), nullptr);
-    EXPECT_EQ(ById(qe::Pointer::kMouseId)->phase, qe::PointerPhase::Began);
+    EXPECT_EQ(ById(qe::Pointer::kMouseId)->phase, qe::TouchPhase::Began);
     EXPECT_TRUE(qe::Input::GetMouseButtonDown(0));
     EXPECT_TRUE(qe::Input::GetMouseButtonUp(0));
     Frame();
-    EXPECT_EQ(ById(qe::Pointer::kMouseId)->phase, qe::PointerPhase::Ended);
+    EXPECT_EQ(ById(qe::Pointer::kMouseId)->phase, qe::TouchPhase::Ended);
     EXPECT_EQ(ById(qe::Pointer::kMouseId)->position, glm::vec2(12, 10));
     Frame();
     EXPECT_EQ(ById(qe::Pointer::kMouseId), nullptr);
@@ -109,7 +109,7 @@ TEST_F(InputSystemTest, TapShorterThanAFrameIsSeenPressedThenReleased) {
 
 TEST_F(InputSystemTest, MouseIsAPointerButNotATouchAndTouchMouseEchoesAreIgnored) {
     Frame();
-    qe::Input::InjectTouch(0, qe::PointerPhase::Began, {100, 100});
+    qe::Input::InjectTouch(0, qe::TouchPhase::Began, {100, 100});
     qe::Input::InjectMouseButton(0, true, {640, 360});
     Frame();
     EXPECT_EQ(qe::Input::touchCount(), 1);
@@ -128,7 +128,7 @@ TEST_F(InputSystemTest, MouseIsAPointerButNotATouchAndTouchMouseEchoesAreIgnored
     qe::Input::InjectMouseButton(0, false, {650, 360});
     Frame();
     EXPECT_TRUE(qe::Input::GetMouseButtonUp(0));
-    EXPECT_EQ(qe::Input::pointers()[1].phase, qe::PointerPhase::Ended);
+    EXPECT_EQ(qe::Input::pointers()[1].phase, qe::TouchPhase::Ended);
     Frame();
     EXPECT_EQ(qe::Input::pointers().size(), 1u);
     EXPECT_FALSE(qe::Input::GetMouseButtonUp(0));

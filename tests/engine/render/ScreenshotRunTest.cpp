@@ -1,4 +1,4 @@
-// The game binary run headless: it draws its fallback scene and saves the
+// The game binary run headless: it draws the renderer test scene and saves the
 // last frame as a PNG picture; without rendering it runs and saves nothing.
 #include <cstdlib>
 
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ScreenshotRunTest, HeadlessRunSavesTheLastFrame) {
     auto shot = cacheDir() / "shot.png";
-    ASSERT_EQ(Run("--headless --frames 30 --width 320 --height 180 --screenshot '" + shot.string() + "'"), 0);
+    ASSERT_EQ(Run("--headless --frames 30 --width 320 --height 180 --scene RenderTest --screenshot '" + shot.string() + "'"), 0);
     auto img = qe::Image::LoadFile(shot);
     ASSERT_TRUE(img) << "no picture at " << shot;
     EXPECT_EQ(img->width(), 320);

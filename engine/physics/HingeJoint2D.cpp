@@ -1,0 +1,57 @@
+#include "engine/physics/HingeJoint2D.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/physics/PhysicsConvert.h"
+
+namespace qe {
+
+using namespace phys;
+
+QE_REGISTER_COMPONENT(HingeJoint2D);
+
+void HingeJoint2D::Fields(FieldVisitor& v) {
+    AnchoredJoint2D::Fields(v);
+    QE_FIELD(v, useMotor);
+    QE_FIELD(v, motor);
+    QE_FIELD(v, useLimits);
+    QE_FIELD(v, limits);
+}
+
+b2Joint* HingeJoint2D::CreateJoint(b2World& world, b2Body* a, b2Body* b) {
+    glm::vec2 wa, wb;
+    ResolveAnchors(a, b, wa, wb);
+    b2RevoluteJointDef def;
+    def.bodyA = a;
+    def.bodyB = b;
+    def.localAnchorA = a->GetLocalPoint(ToB2(wa));
+    def.localAnchorB = b->GetLocalPoint(ToB2(wb));
+    def.referenceAngle = b->GetAngle() - a->GetAngle();
+    def.collideConnected = enableCollision;
+    return world.CreateJoint(&def);
+}
+
+void HingeJoint2D::PushSettings() {
+    auto* j = static_cast<b2RevoluteJoint*>(joint());
+    if (!j) return;
+    if (j->IsMotorEnabled() != useMotor) j->EnableMotor(useMotor);
+    j->SetMotorSpeed(motor.motorSpeed * kDegToRad);
+    j->SetMaxMotorTorque(std::max(0.0f, motor.maxMotorTorque));
+    if (j->IsLimitEnabled() != useLimits) j->EnableLimit(useLimits);
+    float lo = std::min(limits.min, limits.max) * kDegToRad;
+    float hi = std::max(limits.min, limits.max) * kDegToRad;
+    if (j->GetLowerLimit() != lo || j->GetUpperLimit() != hi) j->SetLimits(lo, hi);
+}
+
+float HingeJoint2D::jointAngle() const {
+    auto* j = static_cast<b2RevoluteJoint*>(joint());
+    return j ? j->GetJointAngle() * kRadToDeg : 0.0f;
+}
+
+float HingeJoint2D::jointSpeed() const {
+    auto* j = static_cast<b2RevoluteJoint*>(joint());
+    return j ? j->GetJointSpeed() * kRadToDeg : 0.0f;
+}
+
+}  // namespace qe

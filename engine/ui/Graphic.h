@@ -1,0 +1,43 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/DrawList.h"
+
+namespace qe {
+
+class Canvas;
+class RectTransform;
+
+// Something a canvas draws; the target of pointer raycasts when
+// `raycastTarget` is set.
+class Graphic : public Behaviour {
+public:
+    glm::vec4 color{1.0f};
+    bool raycastTarget = true;
+    // Multiplied into the colour by selectable state transitions (not authored).
+    glm::vec4 tint{1.0f};
+
+    void Awake() override;
+    void Fields(FieldVisitor& v) override;
+
+    RectTransform* rectTransform() const;
+    Canvas* canvas() const;
+    // Colour with tint and the inherited canvas-group alpha applied.
+    glm::vec4 finalColor(float groupAlpha) const { return color * tint * glm::vec4(1, 1, 1, groupAlpha); }
+
+    // Appends this graphic's items; `groupAlpha` is the product of the
+    // canvas-group alphas above it.
+    virtual void Populate(DrawList& list, float groupAlpha) = 0;
+    // Whether a screen point hits this graphic (its rectangle by default).
+    virtual bool Raycast(glm::vec2 screenPoint) const;
+
+protected:
+    Graphic() = default;
+    Graphic(const Graphic& o) : Behaviour(o), color(o.color), raycastTarget(o.raycastTarget) {}
+    // A quad covering local rectangle [a, b] with uvs [uvA, uvB].
+    static void EmitQuad(DrawList& list, const glm::mat3& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB,
+                         glm::vec4 color, uint32_t texture);
+};
+
+}  // namespace qe

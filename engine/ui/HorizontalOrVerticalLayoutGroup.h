@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/ui/LayoutGroup.h"
+
+namespace qe {
+
+// Lines the children up along one axis with `spacing` between them.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0.0f;
+    bool childControlWidth = false;
+    bool childControlHeight = false;
+    bool childForceExpandWidth = false;
+    bool childForceExpandHeight = false;
+
+    void SetLayout() override;
+    void Fields(FieldVisitor& v) override;
+
+protected:
+    explicit HorizontalOrVerticalLayoutGroup(int axis) : axis_(axis) {}
+    HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup&) = default;
+
+private:
+    int axis_;  // 0 horizontal, 1 vertical
+};
+
+}  // namespace qe

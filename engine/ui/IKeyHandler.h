@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace qe {
+
+// A component that may consume a key press before navigation sees it. Returns true when it used the key.
+class IKeyHandler {
+public:
+    virtual ~IKeyHandler() = default;
+    // `key` is the key's name ("Return", "Escape", "Up", "R", ...).
+    virtual bool OnKey(const std::string& key, bool down) = 0;
+};
+
+}  // namespace qe

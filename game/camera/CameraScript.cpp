@@ -1,0 +1,106 @@
+#include "game/camera/CameraScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
+#include "game/core/PlayerPrefsHelper.h"
+#include "game/core/PlayerPrefsKeys.h"
+
+namespace qx {
+
+QE_REGISTER_COMPONENT(CameraScript);
+
+float CameraScript::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float d = current - target;
+    const float k = (velocity + omega * d) * dt;
+    velocity = (velocity - omega * k) * e;
+    float result = target + (d + k) * e;
+    if ((target - current > 0.0f) == (result > target)) {
+        result = target;
+        velocity = 0.0f;
+    }
+    return result;
+}
+
+void CameraScript::Start() {
+    orthographic = DefaultOrthographic;
+    fieldOfView = DefaultFieldOfView;
+    farClipPlane = DefaultFarClipPlane;
+    transform()->SetRotation(qe::Transform::QuatFromEuler(DefaultRotation));
+    if (background) {
+        background->transform()->SetLocalPosition(DefaultBackgroundPosition);
+        background->transform()->SetLocalScale(DefaultBackgroundScale);
+    }
+    UpdateOffset();
+    position_ = (player ? player->transform()->position() : transform()->position() - offset_) + offset_;
+    transform()->SetPosition(position_);
+    limitZoom_ = PlayerPrefsHelper::GetBool(PlayerPrefsKeys::LimitZoomEnabled);
+}
+
+void CameraScript::UpdateOffset() {
+    const float a = aspect;
+    const float yaw = transform()->eulerAngles().y;
+    const float s = std::sin(yaw * 0.017453292f) * offsetBase_.z;
+    offset_ = {s, offsetBase_.y, offsetBase_.z};
+    offsetBase_.x = s;
+    offset_.x = (wide_16_9 - a) + s + (offset_16_9 - s) / wide_16_9 * a;
+    if (a < wide_16_9) offset_ *= (wide_16_9 - a + 1.0f);
+
+    glm::vec3 min, max;
+    if (background && backgroundBounds && backgroundBounds(min, max)) {
+        const float span = WorldToViewportPoint(max).x - WorldToViewportPoint(min).x;
+        // A background behind the camera or of no width cannot be fitted.
+        if (span > 1e-6f && std::isfinite(span)) {
+            qe::Transform* t = background->transform();
+            t->SetLocalScale(t->localScale() * (1.1f / span));
+        }
+    }
+}
+
+glm::vec3 CameraScript::WorldToViewportPoint(const glm::vec3& world) const {
+    const glm::vec3 local = glm::inverse(transform()->rotation()) * (world - transform()->position());
+    if (orthographic || local.z == 0.0f) return {0.5f, 0.5f, local.z};
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float x = local.x / (local.z * tanHalf * aspect);
+    const float y = local.y / (local.z * tanHalf);
+    return {0.5f + 0.5f * x, 0.5f + 0.5f * y, local.z};
+}
+
+void CameraScript::FixedUpdate() {
+    if (!player) return;
+    const float dt = qe::Time::fixedDeltaTime();
+    const glm::vec3 p = player->transform()->position() + offset_;
+    const glm::vec2 target = finished ? glm::vec2(endPosition.x, endPosition.y + 2.5f)
+                                      : glm::vec2(std::min(p.x, endPosition.x), p.y);
+    glm::vec3 velocity{0.0f};
+    const glm::vec2 d(target.x - position_.x, target.y - position_.y);
+    const float f = std::clamp(3.0f / std::max(glm::length(d), 0.001f), 0.0f, 1.0f);
+    position_.x = SmoothDamp(position_.x, target.x, velocity.x, f * smoothTime_.x, dt);
+    position_.y = SmoothDamp(position_.y, target.y, velocity.y, finished ? 2.0f : f * smoothTime_.y, dt);
+
+    float zoomTarget;
+    if (limitZoom_) zoomTarget = std::clamp((std::abs(d.x) + std::abs(d.y)) * 0.5f, 1.0f, 1.5f);
+    else zoomTarget = std::clamp(glm::length(glm::vec2(velocity.x, velocity.y)) / 10.0f, 1.0f, 2.0f);
+    zoom_ = SmoothDamp(zoom_, zoomTarget, velocity.z, smoothTime_.z, dt);
+    position_.z = zoom_ * offset_.z;
+
+    const float z1 = zoom_ - 1.0f;
+    transform()->SetPosition({std::min(position_.x + z1 * offset_.x, endPosition.x),
+                              position_.y + (2.0f * z1) * (2.0f * z1) * 0.5f, position_.z});
+}
+
+void CameraScript::Fields(qe::FieldVisitor& v) {
+    Behaviour::Fields(v);
+    QE_FIELD(v, player);
+    QE_FIELD(v, endPosition);
+    QE_FIELD(v, finished);
+    QE_FIELD(v, background);
+}
+
+}  // namespace qx

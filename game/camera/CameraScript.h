@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace qx {
+
+// The level camera: follows the vehicle from the side and a little ahead with
+// critically damped smoothing, zooms out when it lags behind fast motion,
+// never passes the level's end and settles above the end after the finish.
+//
+// The projection settings live here (`orthographic`, `fieldOfView`,
+// `farClipPlane`, `aspect`); the renderer's camera on the same object copies
+// them, and whoever owns the screen keeps `aspect` current.
+class CameraScript final : public qe::Behaviour {
+    QE_COMPONENT(CameraScript)
+
+    static constexpr bool DefaultOrthographic = false;
+    static constexpr float DefaultFieldOfView = 25.0f;
+    static constexpr float DefaultFarClipPlane = 280.0f;
+    static constexpr glm::vec3 DefaultRotation{5.5f, 349.0f, 359.1f};
+    static constexpr glm::vec3 DefaultBackgroundPosition{0.0f, 0.0f, 200.0f};
+    static constexpr glm::vec3 DefaultBackgroundScale{5.8f, 5.8f, 1.0f};
+    static constexpr float wide_16_9 = 1.7777778f;
+    static constexpr float offset_16_9 = 9.9f;
+
+    // Set by the run controller.
+    qe::Ref<qe::GameObject> player;
+    glm::vec3 endPosition{0.0f};
+    bool finished = false;
+
+    // The sky mesh hanging below the camera, if any.
+    qe::Ref<qe::GameObject> background;
+    // World bounds of the background's mesh; without it the background is
+    // not rescaled to the screen width.
+    std::function<bool(glm::vec3& min, glm::vec3& max)> backgroundBounds;
+
+    // Screen width / height.
+    float aspect = wide_16_9;
+    bool orthographic = DefaultOrthographic;
+    float fieldOfView = DefaultFieldOfView;
+    float farClipPlane = DefaultFarClipPlane;
+
+    // One critically damped smoothing step from `current` toward `target`
+    // over `smoothTime`, without a speed limit; updates `velocity`.
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
+    // Recomputes the follow offset for the current aspect ratio (and rescales
+    // the background to 1.1 screen widths).
+    void UpdateOffset();
+    // Viewport point (0..1 across the screen) of a world point, for this
+    // camera's pose and projection.
+    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+
+    const glm::vec3& offset() const { return offset_; }
+    const glm::vec3& position() const { return position_; }
+    float zoom() const { return zoom_; }
+    bool limitZoom() const { return limitZoom_; }
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Fields(qe::FieldVisitor& v) override;
+
+private:
+    glm::vec3 offsetBase_{0.0f, 2.1f, -20.1f};
+    glm::vec3 offset_{0.0f};
+    static constexpr glm::vec3 smoothTime_{0.05f, 0.075f, 0.25f};
+    bool limitZoom_ = false;
+    glm::vec3 position_{0.0f};
+    float zoom_ = 1.0f;
+};
+
+}  // namespace qx

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "game/core/Level.h"
+
+namespace qx {
+
+// A plain start screen: the unlocked levels in play order and the owned
+// vehicles; choosing one of each starts a run through the scene loader.
+class QuickMenu : public qe::Behaviour {
+    QE_COMPONENT(QuickMenu)
+
+    struct VehicleChoice {
+        std::string identifier;
+        qe::Component* component = nullptr;
+    };
+
+    std::vector<std::shared_ptr<Level>> levels;
+    std::vector<VehicleChoice> vehicles;
+    int selectedLevel = 0;
+    int selectedVehicle = 0;
+
+    void Start() override;
+    // Re-reads the lists from the game state.
+    void Refresh();
+    // Starts the selected level with the selected vehicle; false when either
+    // list is empty or a load is already running.
+    bool Play();
+};
+
+}  // namespace qx

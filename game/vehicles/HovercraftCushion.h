@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace qx {
+
+// One lift cushion of a hovercraft (a child of the craft's body): casts a ray
+// toward the ground and pushes the body up with a stiff, capped force, and
+// turns the craft back toward level.
+class HovercraftCushion final : public qe::Behaviour {
+    QE_COMPONENT(HovercraftCushion)
+
+    float liftForce = 0.0f;
+    float coushinHeightCoeficient = 0.8f;
+    float forceMagnitudeLimit = 2.5f;
+    // Self-levelling strength, written by the craft from its suspension upgrade.
+    float autoAdjustInAir = 0.0f;
+    // No lift and no levelling (the craft settles after the finish).
+    bool flat = false;
+    // A cushion drawn mirrored to this one, squashed the same way.
+    qe::Ref<qe::Transform> symetryPillow;
+
+    // Dust blown from the ground under the cushion, as state the renderer's
+    // particle system copies.
+    struct Dust {
+        bool emitting = false;
+        glm::vec4 startColor{1.0f};
+        float speedMultiplier = 1.0f;
+        float lifetimeMultiplier = 1.0f;
+        float sizeMultiplier = 1.0f;
+    };
+    Dust dust;
+
+    // The dust colour: (r, g, b) of `color` with alpha 0.7.
+    void SetParticleSystemColor(const glm::vec4& color);
+
+    float coushionHeight() const { return coushionHeight_; }
+    float hitDistance() const { return hitDistance_; }
+    bool hitWater() const { return hitWater_; }
+    const glm::vec3& down() const { return down_; }
+    const glm::vec2& forceVector() const { return forceVector_; }
+    uint32_t layerToIgnore() const { return layerToIgnore_; }
+
+    // The lift force for a hit at `distance` along a unit `down`: grows with
+    // the cube of the compression, capped at `forceMagnitudeLimit`.
+    glm::vec2 LiftFor(float distance, const glm::vec2& down) const;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void Fields(qe::FieldVisitor& v) override;
+
+private:
+    qe::Ref<qe::Rigidbody2D> rb2D_;
+    qe::Ref<qe::GameObject> downVector_;
+    glm::vec3 down_{0.0f, -1.0f, 0.0f};
+    float coushionHeight_ = 0.8f;
+    float hitDistance_ = 0.0f;
+    glm::vec3 hitPoint_{0.0f};
+    glm::vec3 hitNormal_{0.0f, 1.0f, 0.0f};
+    bool hitWater_ = false;
+    glm::vec2 forceVector_{0.0f};
+    uint32_t layerToIgnore_ = 0xFFFFFFFFu;
+};
+
+}  // namespace qx

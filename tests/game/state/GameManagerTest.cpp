@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtil.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/render/QualitySettings.h"
+#include "game/core/PlayerPrefsHelper.h"
+#include "game/core/PlayerPrefsKeys.h"
+#include "game/core/Utility.h"
+#include "game/state/GameStateFixture.h"
+
+using qx::GameManager;
+using qx::PlayerState;
+
+namespace qxtest {
+namespace {
+
+class GameManagerTest : public GameStateFixture {
+protected:
+    PlayerState::Score Starred() { return PlayerState::Score(1, true, 100, 50, true, false, false); }
+    // Writes a save with these best scores and restarts the process.
+    void SaveAndRestart(const std::map<std::string, PlayerState::Score>& scores) {
+        PlayerState state;
+        state.guid = qe::Guid::NewGuid();
+        state.deviceUuid = qe::Guid::NewGuid();
+        state.bestScores = scores;
+        ASSERT_TRUE(state.Write(qx::Utility::DataFilePath("player_data")));
+        Restart();
+    }
+};
+
+TEST_F(GameManagerTest, FreshInstallMakesANewProfile) {
+    EXPECT_EQ(GameManager::coins(), 0);
+    EXPECT_TRUE(GameManager::newProfile());
+    EXPECT_FALSE(GameManager::playerUuid().IsEmpty());
+    EXPECT_FALSE(GameManager::deviceUuid().IsEmpty());
+    EXPECT_EQ(GameManager::install(), now);
+    EXPECT_EQ(GameManager::unlockedVehicles(), std::vector<std::string>{"car"});
+    ASSERT_TRUE(GameManager::nextLevel());
+    EXPECT_EQ(GameManager::nextLevel()->identifier, "intro01");
+    EXPECT_TRUE(GameManager::GetBestScore("intro01").has_value());
+    EXPECT_FALSE(qe::PlayerPrefs::HasKey(qx::PlayerPrefsKeys::RecoveryProfile));
+    EXPECT_TRUE(GameManager::recoveryProfileUuid().IsEmpty());
+    // The profile was saved and reads back as the same player.
+    qe::Guid player = GameManager::playerUuid();
+    Restart();
+    EXPECT_FALSE(GameManager::newProfile());
+    EXPECT_EQ(GameManager::playerUuid(), player);
+    EXPECT_EQ(GameManager::recoveryProfileUuid(), player);
+    EXPECT_EQ(GameManager::recoveryDeviceUuid(), GameManager::deviceUuid());
+}
+
+TEST_F(GameManagerTest, UnreadableSaveIsKeptUntilTheFirstRealSave) {
+    auto path = qx::Utility::DataFilePath("player_data");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "garbage that is no save";
+    qe::LogCapture log;
+    EXPECT_TRUE(GameManager::newProfile());
+    EXPECT_TRUE(log.Contains("unreadable"));
+    EXPECT_EQ(qe::ReadFileText(path).value_or(""), "garbage that is no save");
+    GameManager::AddCoins(5, true);
+    EXPECT_TRUE(PlayerState::Read(path).has_value());
+}
+
+TEST_F(GameManagerTest, LevelCheck) {
+    // With forest01 unlocked the intro levels are skipped.
+    SaveAndRestart({{"forest01", Starred()}});
+    EXPECT_EQ(GameManager::nextLevel()->identifier, "forest02");
+    EXPECT_TRUE(GameManager::GetBestScore("intro01").has_value());
+    EXPECT_TRUE(GameManager::GetBestScore("forest02").has_value());
+    EXPECT_FALSE(GameManager::LevelsReordered());
+
+    // A later level already unlocked: the gap is next, and the levels count as reordered.
+    SaveAndRestart({{"intro01", Starred()}, {"forest02", PlayerState::Score()}});
+    EXPECT_EQ(GameManager::nextLevel()->identifier, "forest01");
+    EXPECT_TRUE(GameManager::LevelsReordered());
+    EXPECT_TRUE(GameManager::GetBestScore("forest01").has_value());
+
+    // A completed level always has its first star; all starred: no next level.
+    PlayerState::Score completed(1, true, 100, 50, false, false, false);
+    SaveAndRestart({{"intro01", completed}, {"forest01", completed}, {"forest02", completed}, {"forest03", completed}});
+    EXPECT_EQ(GameManager::nextLevel(), nullptr);
+    EXPECT_TRUE(GameManager::GetBestScore("forest03")->Star1);
+    EXPECT_TRUE(GameManager::FirstLevelCompleted());
+    EXPECT_EQ(GameManager::CompletedLevelCount(), 4);
+}
+
+TEST_F(GameManagerTest, BuyLevel) {
+    auto level = GameManager::settings()->levels[3];
+    EXPECT_FALSE(GameManager::BuyLevel(*level));  // no price quoted
+    GameManager::SetLevelPrices({{"forest03", qx::Price(0, 0, 500)}, {"forest02", qx::Price(0, 0, 10)}});
+    GameManager::SetCoins(499);
+    EXPECT_FALSE(GameManager::BuyLevel(*level));
+    EXPECT_EQ(GameManager::coins(), 499);
+    GameManager::SetCoins(500);
+    EXPECT_TRUE(GameManager::BuyLevel(*level));
+    EXPECT_EQ(GameManager::coins(), 0);
+    EXPECT_EQ(*GameManager::GetBestScore("forest03"), PlayerState::Score());
+    EXPECT_FALSE(GameManager::GetLevelPrice(*GameManager::settings()->levels[2]).has_value());
+}
+
+TEST_F(GameManagerTest, Spending) {
+    StartServer(100);
+    GameManager::SetCoins(30);
+    GameManager::SetGems(5);
+    EXPECT_FALSE(GameManager::SpendCoins(250, false, false));
+    EXPECT_EQ(GameManager::coins(), 30);
+    std::pair<int, int> spent{};
+    EXPECT_TRUE(GameManager::SpendCoins(250, true, false, [&](int g, int c) { spent = {g, c}; }));
+    EXPECT_EQ(GameManager::coins(), 80);
+    EXPECT_EQ(GameManager::gems(), 2);
+    EXPECT_EQ(spent, std::make_pair(3, -50));
+    EXPECT_FALSE(GameManager::SpendGems(3, false));
+    EXPECT_TRUE(GameManager::ConvertGems(2));
+    EXPECT_EQ(GameManager::coins(), 280);
+    EXPECT_EQ(GameManager::gems(), 0);
+}
+
+TEST_F(GameManagerTest, FreeGiftAndCoinDoubler) {
+    StartServer();
+    EXPECT_EQ(GameManager::freeGiftWaitTime(), -1);
+    GameManager::SetLastFreeGiftTimestamp(now - 100);
+    EXPECT_EQ(GameManager::freeGiftWaitTime(), 14400 - 100);
+    GameManager::ConsumeFreeGift(3);
+    EXPECT_EQ(GameManager::gems(), 3);
+    EXPECT_EQ(GameManager::lastFreeGiftTimestamp(), now);
+
+    GameManager::SetCoinDoublerValidTimestamp(now + 60);
+    EXPECT_EQ(GameManager::CoinDoublerValidTime(), 60);
+    EXPECT_FALSE(GameManager::DoubleCoins());
+    GameManager::StateChanged();
+    Advance(1);
+    EXPECT_TRUE(GameManager::DoubleCoins());  // raised by the late-frame step
+}
+
+TEST_F(GameManagerTest, StateChangedNotification) {
+    int calls = 0;
+    int id = GameManager::OnStateChanged([&] { ++calls; });
+    EXPECT_EQ(calls, 1);  // brought up to date at once
+    GameManager::AddCoins(1, false);
+    GameManager::AddGems(1, false);
+    Advance(1);
+    EXPECT_EQ(calls, 2);  // several raises, one call
+    Advance(1);
+    EXPECT_EQ(calls, 2);
+    GameManager::RemoveStateChanged(id);
+    GameManager::StateChanged();
+    Advance(1);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(GameManagerTest, RidesAndDuels) {
+    auto* server = StartServer();
+    GameManager::StartNewGame();
+    ASSERT_EQ(GameManager::level()->identifier, "intro01");
+    PlayerState::Score ride(1, true, 300, 80, true, false, true);
+    auto improvement = GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), "finish", ride, 40, 0, 0);
+    EXPECT_EQ(improvement, PlayerState::Score::Improvement::Distance);
+    EXPECT_EQ(GameManager::coins(), 40);
+    EXPECT_TRUE(GameManager::GetBestScore("intro01")->Completed);
+    EXPECT_EQ(server->rides, 1);
+
+    qx::Duel duel;
+    duel.uuid = qe::Guid::NewGuid();
+    duel.level = "forest02";
+    duel.vehicle = "coincar";
+    duel.upgrades = std::vector<int32_t>{3, 4, 5, 6};
+    EXPECT_EQ(GameManager::StartDuel(duel), "test_forest02");
+    EXPECT_EQ(GameManager::vehicleUpgradeLevels(), (std::array<int32_t, 4>{3, 4, 5, 6}));
+    auto before = GameManager::bestScores();
+    GameManager::SaveRide(qe::Guid::NewGuid(), duel.uuid, "finish", ride, 70, 0, 0);
+    EXPECT_EQ(GameManager::coins(), 40);
+    EXPECT_EQ(GameManager::bestScores(), before);
+    EXPECT_EQ(server->rides, 2);
+    EXPECT_EQ(server->rideCoins, 70);
+
+    qe::LogCapture log;
+    duel.level = "nowhere";
+    EXPECT_EQ(GameManager::StartDuel(duel), "");
+    EXPECT_TRUE(log.Contains("cannot be started"));
+}
+
+TEST_F(GameManagerTest, DriverLook) {
+    StartServer();
+    GameManager::SetNick(std::string("hazmat"));
+    EXPECT_EQ(GameManager::driveStyle(), "hazmat");
+    GameManager::SetNick(std::string("someone"));
+    GameManager::SetAvatar(std::string("57"));
+    EXPECT_EQ(GameManager::driveStyle(), "antoinette");
+    GameManager::SetAvatar(std::string("12"));
+    EXPECT_EQ(GameManager::driveStyle(), qx::ServerManager::RemoteConfiguration().style.value_or(""));
+    GameManager::SetDriveStyle("classic");
+    EXPECT_EQ(GameManager::driveStyle(), "classic");
+}
+
+TEST_F(GameManagerTest, LaunchLink) {
+    qe::LaunchOptions::current().url = "https://quarrix.example/i/ABC123";
+    EXPECT_EQ(GameManager::HandleUrl(), "https://quarrix.example/i/ABC123");
+    EXPECT_TRUE(GameManager::HasHighlightedFriend());
+    EXPECT_EQ(GameManager::HighlightedFriend(), "ABC123");
+    EXPECT_FALSE(GameManager::HighlightedFriend().has_value());
+
+    qe::LaunchOptions::current().url = "not a link";
+    EXPECT_EQ(GameManager::HandleUrl(), "");
+    EXPECT_FALSE(GameManager::HasHighlightedFriend());
+}
+
+TEST_F(GameManagerTest, BatterySavingLowersTheQuality) {
+    EXPECT_FALSE(GameManager::SaveBattery());  // creates the manager, which applies the settings
+    EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 60);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::HardOnly);
+    GameManager::SetSaveBattery(true);
+    EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 30);
+    EXPECT_EQ(qe::QualitySettings::vSyncCount(), 0);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::Disable);
+    Restart();
+    EXPECT_TRUE(GameManager::SaveBattery());  // stored at once
+    GameManager::SetSaveBattery(false);
+    EXPECT_EQ(qe::QualitySettings::vSyncCount(), 1);
+}
+
+TEST_F(GameManagerTest, ResetProgressKeepsTheIdentity) {
+    GameManager::SetNick(std::string("kim"));
+    GameManager::AddCoins(500, true);
+    qe::Guid player = GameManager::playerUuid();
+    qe::Guid device = qe::Guid::NewGuid();
+    GameManager::ResetProgress(device);
+    EXPECT_EQ(GameManager::playerUuid(), player);
+    EXPECT_EQ(GameManager::nick(), "kim");
+    EXPECT_EQ(GameManager::deviceUuid(), device);
+    EXPECT_EQ(GameManager::coins(), 0);
+    EXPECT_EQ(GameManager::unlockedVehicles(), std::vector<std::string>{"car"});
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+class RemoteConfigurationStorageTest : public GameStateFixture {};
+
+TEST_F(RemoteConfigurationStorageTest, StoredUnderTheAppVersion) {
+    auto* server = StartServer(321);
+    server->remoteConfiguration.defaults = nlohmann::json{{"GhostEnabled", 0}};
+    server->SaveRemoteConfiguration();
+    qe::DestroyImmediate(server->gameObject());
+
+    auto* again = qe::GameObject::Create("Server")->AddComponent<qx::ServerManager>();
+    EXPECT_EQ(again->remoteConfiguration.coinsPerGem, 321);
+    EXPECT_EQ(qx::PlayerPrefsHelper::GetInt("GhostEnabled"), 0);
+
+    // Another app version's file, or a damaged one, gives the defaults.
+    again->remoteConfiguration.version = "0.0.1-old";
+    qx::Utility::WriteData("remote_configuration", again->remoteConfiguration);
+    again->LoadRemoteConfiguration();
+    EXPECT_EQ(again->remoteConfiguration.coinsPerGem, qx::RemoteConfiguration().coinsPerGem);
+    std::ofstream(qx::Utility::DataFilePath("remote_configuration")) << "{\"type\": \"Remote";
+    qe::LogCapture log;
+    again->LoadRemoteConfiguration();
+    EXPECT_EQ(again->remoteConfiguration.coinsPerGem, qx::RemoteConfiguration().coinsPerGem);
+    EXPECT_TRUE(log.Contains("Failed to deserialize"));
+}
+
+}  // namespace
+}  // namespace qxtest

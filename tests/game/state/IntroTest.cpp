@@ -1,0 +1,106 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/core/Intro.h"
+#include "game/core/SceneLoader.h"
+#include "game/core/Utility.h"
+#include "game/state/GameStateFixture.h"
+
+using qx::GameManager;
+
+namespace qxtest {
+namespace {
+
+void BuildTestLevel(qe::Scene&) { qe::GameObject::Create("TestLevelMarker"); }
+QE_REGISTER_SCENE("test_intro01", BuildTestLevel);
+QE_REGISTER_SCENE("test_elsewhere", BuildTestLevel);
+
+class IntroTest : public GameStateFixture {
+protected:
+    // Runs the intro in frames of 0.1 s until it has gone; returns the seconds it took.
+    float RunIntro() {
+        qe::SceneManager::LoadScene("Intro");
+        float seconds = 0;
+        for (int i = 0; i < 1000; ++i) {
+            Advance(1, 0.1f);
+            seconds += 0.1f;
+            if (i > 2 && !qe::FindObjectOfType<qx::Intro>()) break;
+        }
+        return seconds;
+    }
+    std::string ActiveScene() {
+        auto* scene = qe::SceneManager::GetActiveScene();
+        return scene ? scene->name() : std::string();
+    }
+};
+
+TEST_F(IntroTest, FreshInstallGoesStraightIntoTheFirstLevelOffline) {
+    float seconds = RunIntro();
+    EXPECT_EQ(ActiveScene(), "test_intro01");
+    EXPECT_NE(qe::FindGameObject("TestLevelMarker"), nullptr);
+    EXPECT_NE(qx::SceneLoader::Find(), nullptr);  // the loading overlay survives
+    EXPECT_TRUE(GameManager::playing());
+    // Privacy, sign-in and server waits all time out; nothing waits longer.
+    EXPECT_LE(seconds, 3 + 10 + 5 + 2.0f);
+}
+
+TEST_F(IntroTest, ReturningPlayerReachesTheMainMenu) {
+    qx::PlayerState state;
+    state.guid = qe::Guid::NewGuid();
+    state.deviceUuid = qe::Guid::NewGuid();
+    state.bestScores["intro01"] = qx::PlayerState::Score(1, true, 100, 40, true, false, false);
+    ASSERT_TRUE(state.Write(qx::Utility::DataFilePath("player_data")));
+    float seconds = RunIntro();
+    EXPECT_EQ(ActiveScene(), "Main");
+    EXPECT_FALSE(GameManager::playing());
+    // No sign-in wait for an existing profile.
+    EXPECT_LE(seconds, 3 + 5 + 2.0f);
+}
+
+TEST_F(IntroTest, ProgressBarGrowsSlowlyFromASquare) {
+    auto* go = qe::GameObject::Create("Intro");
+    auto* intro = go->AddComponent<qx::Intro>();
+    intro->progressBarSize = {300, 20};
+    std::vector<glm::vec2> sizes;
+    intro->onProgressBarSize = [&](glm::vec2 s) { sizes.push_back(s); };
+    for (int i = 0; i < 400 && qe::FindObjectOfType<qx::Intro>(); ++i) Advance(1, 0.1f);
+    ASSERT_GT(sizes.size(), 10u);
+    EXPECT_FLOAT_EQ(sizes.front().y, 20);
+    EXPECT_NEAR(sizes.front().x, 20, 280 * 0.01f + 1e-3f);
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        EXPECT_LE(sizes[i].x - sizes[i - 1].x, 280 * 0.01f + 1e-3f);
+        EXPECT_FLOAT_EQ(sizes[i].y, 20);
+    }
+}
+
+TEST_F(IntroTest, SceneLoaderRefusesASecondLoad) {
+    qe::SceneManager::LoadScene("Loading", qe::LoadSceneMode::Additive);
+    Advance(3);
+    auto* loader = qx::SceneLoader::Find();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->visible());
+    qe::LogCapture log;
+    loader->LoadScene("test_elsewhere");
+    loader->LoadScene("Main");
+    EXPECT_EQ(std::count_if(log.entries().begin(), log.entries().end(),
+                            [](auto& e) { return e.message == "Screen Loader Locked!"; }),
+              1);
+    EXPECT_TRUE(loader->visible());
+    for (int i = 0; i < 60 && loader->locked; ++i) Advance(1, 0.1f);
+    EXPECT_FALSE(loader->locked);
+    EXPECT_EQ(ActiveScene(), "test_elsewhere");
+    EXPECT_TRUE(log.Contains("Scene Loader: test_elsewhere loaded."));
+    EXPECT_TRUE(loader->visible());  // until the new scene hides it
+    bool hidden = false;
+    loader->Hide([&] { hidden = true; });
+    EXPECT_TRUE(hidden);
+    EXPECT_FALSE(loader->visible());
+}
+
+}  // namespace
+}  // namespace qxtest

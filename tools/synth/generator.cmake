@@ -1,0 +1,24 @@
+# The sound synthesizer: a host program that writes every game sound into the
+# build's content folder (content/Sounds) whenever its sources change.
+set(QX_SYNTH_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_executable(qx_synth
+  ${QX_SYNTH_DIR}/main.cpp ${QX_SYNTH_DIR}/EngineLoops.cpp ${QX_SYNTH_DIR}/Effects.cpp
+  ${QX_SYNTH_DIR}/Music.cpp ${QX_SYNTH_DIR}/SoundFile.cpp)
+target_link_libraries(qx_synth PRIVATE PkgConfig::SNDFILE)
+qx_warnings(qx_synth)
+
+set(QX_SYNTH_SOUNDS engine_idle engine_high coin fuel_can fuel_warning head_smash cheering fireworks splash
+  click win lose)
+set(QX_SYNTH_OUTPUTS)
+foreach(s ${QX_SYNTH_SOUNDS})
+  list(APPEND QX_SYNTH_OUTPUTS ${QX_CONTENT_BUILD_DIR}/Sounds/${s}.wav)
+endforeach()
+list(APPEND QX_SYNTH_OUTPUTS ${QX_CONTENT_BUILD_DIR}/Sounds/Music/menu.ogg
+  ${QX_CONTENT_BUILD_DIR}/Sounds/Music/gameplay.ogg)
+
+add_custom_command(OUTPUT ${QX_SYNTH_OUTPUTS}
+  COMMAND qx_synth ${QX_CONTENT_BUILD_DIR}
+  DEPENDS qx_synth
+  COMMENT "Synthesizing sounds")
+add_custom_target(qx_synth_sounds DEPENDS ${QX_SYNTH_OUTPUTS})
+add_dependencies(qx_generated_content qx_synth_sounds)
