@@ -7,7 +7,9 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/core/GameObject.h"
 #include "game/core/PlayerPrefsHelper.h"
+#include "game/core/QualityScript.h"
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Utility.h"
 #include "game/state/GameStateFixture.h"
@@ -220,6 +222,18 @@ TEST_F(GameManagerTest, BatterySavingLowersTheQuality) {
     EXPECT_TRUE(GameManager::SaveBattery());  // stored at once
     GameManager::SetSaveBattery(false);
     EXPECT_EQ(qe::QualitySettings::vSyncCount(), 1);
+}
+
+TEST_F(GameManagerTest, QualityButtonsStepThroughTheLevels) {
+    auto* quality = qe::GameObject::Create("Quality")->AddComponent<qx::QualityScript>();
+    qe::QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::Disable);
+    for (int i = 0; i < 10; ++i) quality->IncreaseQuality();
+    EXPECT_EQ(qe::QualitySettings::GetQualityLevel(), qe::QualitySettings::levelCount() - 1);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::All);
+    quality->DecreaseQuality();
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::HardOnly);
+    qe::QualitySettings::SetQualityLevel(2);
 }
 
 TEST_F(GameManagerTest, ResetProgressKeepsTheIdentity) {
