@@ -8,6 +8,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "game/core/PlayerPrefsHelper.h"
 #include "game/core/QualityScript.h"
 #include "game/core/PlayerPrefsKeys.h"
@@ -53,6 +54,19 @@ TEST_F(GameManagerTest, FreshInstallMakesANewProfile) {
     EXPECT_EQ(GameManager::playerUuid(), player);
     EXPECT_EQ(GameManager::recoveryProfileUuid(), player);
     EXPECT_EQ(GameManager::recoveryDeviceUuid(), GameManager::deviceUuid());
+}
+
+TEST_F(GameManagerTest, FirstUseWhileASceneIsBuiltFindsTheProfileReady) {
+    int coins = -1;
+    std::string next;
+    qe::SceneManager::Register("test_builder_uses_game_state", [&](qe::Scene&) {
+        coins = GameManager::coins();
+        next = GameManager::nextLevel() ? GameManager::nextLevel()->identifier : "";
+    });
+    qe::SceneManager::LoadScene("test_builder_uses_game_state");
+    Advance(3);
+    EXPECT_EQ(coins, 0);
+    EXPECT_EQ(next, "intro01");
 }
 
 TEST_F(GameManagerTest, UnreadableSaveIsKeptUntilTheFirstRealSave) {
