@@ -18,6 +18,22 @@ std::map<std::string, std::weak_ptr<AudioClip>>& Cache() {
     static std::map<std::string, std::weak_ptr<AudioClip>> cache;
     return cache;
 }
+
+// A header that promises more than ten minutes of 48 kHz stereo is refused
+// rather than trusted with a huge allocation.
+constexpr int64_t MaxSamples = int64_t{48000} * 60 * 10 * 2;
+
+bool UsableFormat(const SF_INFO& info, const std::filesystem::path& file) {
+    if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
+        Log::Error("Sound file \"" + file.string() + "\" has no usable audio format");
+        return false;
+    }
+    if (info.frames > MaxSamples / info.channels) {
+        Log::Error("Sound file \"" + file.string() + "\" is too long to play");
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath) {
@@ -39,9 +55,25 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& contentPath) {
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = file.stem().string();
-    if (!clip->ReadFile(file)) return nullptr;
+    if (!clip->ReadHeader(file)) return nullptr;
     clip->file_ = file;
     return clip;
+}
+
+bool AudioClip::ReadHeader(const std::filesystem::path& file) {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sf) {
+        Log::Error("Sound file \"" + file.string() + "\" can't be read: " + sf_strerror(nullptr));
+        return false;
+    }
+    sf_close(sf);
+    if (!UsableFormat(info, file)) return false;
+    channels_ = info.channels <= 2 ? info.channels : 1;
+    streamable_ = info.channels <= 2 && info.seekable;
+    frequency_ = info.samplerate;
+    frames_ = info.frames;
+    return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector<float>& samples, int channels,
@@ -66,8 +98,7 @@ bool AudioClip::ReadFile(const std::filesystem::path& file) {
         Log::Error("Sound file \"" + file.string() + "\" can't be read: " + sf_strerror(nullptr));
         return false;
     }
-    if (info.channels < 1 || info.samplerate < 1 || info.frames < 0) {
-        Log::Error("Sound file \"" + file.string() + "\" has no usable audio format");
+    if (!UsableFormat(info, file)) {
         sf_close(sf);
         return false;
     }
@@ -101,7 +132,15 @@ unsigned AudioClip::Buffer() {
     if (buffer_) return buffer_;
     AudioSystem* system = AudioSystem::Active();
     if (!system || !system->hasDevice() || frames_ == 0) return 0;
-    if (pcm_.empty() && !file_.empty() && !ReadFile(file_)) return 0;
+    // Samples of a file are decoded when first needed; a file that went bad
+    // since it was loaded is reported once and then stays silent.
+    if (pcm_.empty() && !file_.empty()) {
+        if (unreadable_) return 0;
+        if (!ReadFile(file_) || pcm_.empty()) {
+            unreadable_ = true;
+            return 0;
+        }
+    }
     if (pcm_.empty()) return 0;
     alGetError();
     ALuint id = 0;

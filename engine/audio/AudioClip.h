@@ -9,9 +9,10 @@
 
 namespace qe {
 
-// Decoded sound data (16-bit PCM, mono or stereo) read from a WAV or OGG file
-// with libsndfile, or made from samples in memory. The OpenAL buffer is made
-// when the clip is first played on a working device.
+// Sound data (16-bit PCM, mono or stereo) from a WAV or OGG file read with
+// libsndfile, or made from samples in memory. Loading a file reads only its
+// format; the samples are decoded into an OpenAL buffer when the clip is first
+// played on a working device, so a silent game never holds them.
 class AudioClip {
 public:
     // Loads "Sounds/coin" through the content store. Clips are shared: while
@@ -35,6 +36,13 @@ public:
     int64_t samples() const { return frames_; }  // per channel
     float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f; }
 
+    // Files longer than this (music) are streamed from disk while they play
+    // instead of being decoded whole.
+    static constexpr float StreamAfterSeconds = 10.0f;
+    bool streamed() const { return streamable_ && length() > StreamAfterSeconds; }
+    // The file it was loaded from, empty for clips made in memory.
+    const std::filesystem::path& file() const { return file_; }
+
     // Audio system use: the OpenAL buffer (0 when there is no sound data or no
     // device), made on first use; ReleaseBuffer forgets it when the device closes.
     unsigned Buffer();
@@ -42,6 +50,7 @@ public:
 
 private:
     AudioClip() = default;
+    bool ReadHeader(const std::filesystem::path& file);
     bool ReadFile(const std::filesystem::path& file);
 
     std::string name_;
@@ -52,6 +61,8 @@ private:
     int64_t frames_ = 0;
     std::vector<int16_t> pcm_;  // kept until uploaded when the file can be read again
     unsigned buffer_ = 0;
+    bool unreadable_ = false;
+    bool streamable_ = false;  // a file of one or two channels
 };
 
 // A clip field, authored as its content path ("Sounds/coin").

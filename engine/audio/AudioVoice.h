@@ -1,11 +1,14 @@
 #pragma once
 #include <memory>
 
+#include "engine/audio/AudioStream.h"
+
 namespace qe {
 
 class AudioClip;
 
-// One sound being played: an OpenAL source when the device has one to give,
+// One sound being played: an OpenAL source when the device has one to give
+// (fed from the clip's buffer, or streamed from its file for long clips),
 // otherwise a silent clock that keeps time like the real thing would.
 class AudioVoice {
 public:
@@ -22,7 +25,7 @@ public:
     void SetGain(float gain);
     void SetPitch(float pitch);
     void SetLoop(bool loop);
-    // Advances the silent clock by real seconds (no effect on OpenAL voices).
+    // Advances the silent clock by real seconds; refills a streaming voice.
     void Advance(float seconds);
 
     // True from Start until Stop or the end of a clip that does not loop.
@@ -32,12 +35,14 @@ public:
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
     // The OpenAL source, 0 for a silent voice.
     unsigned source() const { return source_; }
+    bool streaming() const { return stream_ != nullptr; }
     float gain() const { return gain_; }
     float pitch() const { return pitch_; }
     bool paused() const { return paused_; }
 
 private:
     std::shared_ptr<AudioClip> clip_;
+    std::unique_ptr<AudioStream> stream_;
     unsigned source_ = 0;
     bool active_ = false;
     bool paused_ = false;

@@ -59,6 +59,20 @@ std::string BinaryReader::ReadUtf8(size_t count) {
     return s;
 }
 
+std::string BinaryReader::ReadUtf8Characters(size_t characters) {
+    std::string s;
+    for (size_t c = 0; c < characters; ++c) {
+        uint8_t lead = ReadByte();
+        size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 4;
+        if (extra == 4) throw IOException("Malformed UTF-8 text");
+        s += static_cast<char>(lead);
+        const uint8_t* rest = Take(extra);
+        s.append(reinterpret_cast<const char*>(rest), extra);
+    }
+    if (!Utf8::IsValid(s)) throw IOException("Malformed UTF-8 text");
+    return s;
+}
+
 std::string BinaryReader::ReadString() { return ReadUtf8(Read7BitEncodedInt()); }
 
 std::vector<uint8_t> BinaryReader::ReadBytes(size_t count) {

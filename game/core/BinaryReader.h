@@ -37,6 +37,8 @@ public:
     std::string ReadString();
     // `count` raw bytes as text (no length prefix); must be valid UTF-8.
     std::string ReadUtf8(size_t count);
+    // `characters` UTF-8 characters (1 to 4 bytes each) as text.
+    std::string ReadUtf8Characters(size_t characters);
     std::vector<uint8_t> ReadBytes(size_t count);
 
 private:

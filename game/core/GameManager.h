@@ -127,7 +127,7 @@ public:
     static std::string StartNewGame() { return m().StartNewGame(); }
     static std::string StartGame() { return m().StartGame(); }
     static std::string StartDuel(const Duel& d) { return m().StartDuel(d); }
-    static PlayerState::Score::Improvement SaveRide(const qe::Guid& uuid, const qe::Guid& duel, int32_t cause,
+    static PlayerState::Score::Improvement SaveRide(const qe::Guid& uuid, const qe::Guid& duel, const std::string& cause,
                                                     const PlayerState::Score& score, int32_t coins, int32_t refueled,
                                                     int32_t coasted, std::function<void(bool)> callback = nullptr) {
         return m().SaveRide(uuid, duel, cause, score, coins, refueled, coasted, std::move(callback));

@@ -381,7 +381,7 @@ std::string GameManagerImpl::StartDuel(const Duel& d) {
 
 void GameManagerImpl::RestartGame() { DoubleCoins = CoinDoublerValidTime() > 0; }
 
-PlayerState::Score::Improvement GameManagerImpl::SaveRide(const qe::Guid& uuid, const qe::Guid& duelId, int32_t cause,
+PlayerState::Score::Improvement GameManagerImpl::SaveRide(const qe::Guid& uuid, const qe::Guid& duelId, const std::string& cause,
                                                           const PlayerState::Score& score, int32_t coins,
                                                           int32_t refueled, int32_t coasted,
                                                           std::function<void(bool)> callback) {

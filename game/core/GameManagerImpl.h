@@ -107,7 +107,7 @@ class GameManagerImpl : public qe::Behaviour {
     // Empty when the duel's level or vehicle is unknown (logged).
     std::string StartDuel(const Duel& duel);
     void RestartGame();
-    PlayerState::Score::Improvement SaveRide(const qe::Guid& uuid, const qe::Guid& duel, int32_t cause,
+    PlayerState::Score::Improvement SaveRide(const qe::Guid& uuid, const qe::Guid& duel, const std::string& cause,
                                              const PlayerState::Score& score, int32_t coins, int32_t refueled,
                                              int32_t coasted, std::function<void(bool)> callback);
     void SetUpgrade(int32_t upgrade, int32_t level);

@@ -1,6 +1,9 @@
 #include "game/core/PlayerData.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace qx {
@@ -43,7 +46,9 @@ public:
     }
     float Float(const Value& v, const std::string& what) const {
         if (v.kind != Value::Kind::Double) throw ShapeError(what + " is not a number");
-        return static_cast<float>(v.d);
+        if (std::isnan(v.d)) return 0.0f;
+        constexpr double kMax = std::numeric_limits<float>::max();
+        return static_cast<float>(std::clamp(v.d, -kMax, kMax));
     }
     std::optional<std::string> Text(const Value& v, const std::string& what) const {
         if (v.IsNull()) return std::nullopt;

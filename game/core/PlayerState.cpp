@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 
@@ -35,7 +37,10 @@ int32_t ToInt32(double d) {
 // Dictionary readers: numbers from any numeric value, booleans from booleans.
 float NumberOr0(const nlohmann::json& values, const char* key) {
     auto it = values.find(key);
-    return it != values.end() && it->is_number() ? it->get<float>() : 0.0f;
+    if (it == values.end() || !it->is_number()) return 0.0f;
+    // Beyond the float range the conversion is undefined; saturate instead.
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(it->get<double>(), -kMax, kMax));
 }
 int32_t WholeOr0(const nlohmann::json& values, const char* key) {
     auto it = values.find(key);
@@ -44,6 +49,16 @@ int32_t WholeOr0(const nlohmann::json& values, const char* key) {
     if (it->is_number_integer()) return ToInt32(static_cast<double>(it->get<int64_t>()));
     return ToInt32(it->get<double>());
 }
+// The float's shortest decimal form as a JSON number, so 65.43f reads 65.43
+// and parses back to the same float.
+nlohmann::json FloatJson(float f) {
+    if (!std::isfinite(f)) return 0.0;
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), f);
+    if (ec != std::errc()) return static_cast<double>(f);
+    return std::strtod(std::string(buffer, end).c_str(), nullptr);
+}
+
 bool BoolOrFalse(const nlohmann::json& values, const char* key) {
     auto it = values.find(key);
     return it != values.end() && it->is_boolean() && it->get<bool>();
@@ -63,14 +78,14 @@ int32_t ScaledTruncate(float value, double scale) {
     return r;
 }
 
-// Two characters of text for the avatar and country fields, which the file
-// holds in exactly two bytes. Anything that is not two one-byte characters is
-// replaced: a one-digit avatar gets a leading zero ("7" -> "07"), everything
-// else falls back to the default. So the field always reads back as written.
+// The avatar and country fields hold exactly two characters. A longer value
+// keeps its first two; a one-digit avatar gets a leading zero ("7" -> "07");
+// anything else that is not two characters of valid UTF-8 (none, empty, one
+// character) is stored as the default. The field then reads back as written.
 std::string TwoCharacters(const std::optional<std::string>& value, const char* fallback, bool padDigit) {
-    if (!value) return fallback;
+    if (!value || !Utf8::IsValid(*value)) return fallback;
     const std::string& v = *value;
-    if (v.size() >= 2 && static_cast<uint8_t>(v[0]) < 0x80 && static_cast<uint8_t>(v[1]) < 0x80) return v.substr(0, 2);
+    if (Utf8::Length(v) >= 2) return v.substr(0, Utf8::PrefixBytes(v, 2));
     if (padDigit && v.size() == 1 && v[0] >= '0' && v[0] <= '9') return "0" + v;
     return fallback;
 }
@@ -123,7 +138,7 @@ PlayerState::Score::Score(const nlohmann::json& values) {
 }
 
 nlohmann::json PlayerState::Score::ToDictionary() const {
-    return {{ProgressKey, Progress}, {CompletedKey, Completed}, {DistanceKey, Distance}, {TimeKey, Time},
+    return {{ProgressKey, FloatJson(Progress)}, {CompletedKey, Completed}, {DistanceKey, Distance}, {TimeKey, FloatJson(Time)},
             {Star1Key, Star1},       {Star2Key, Star2},         {Star3Key, Star3}};
 }
 
@@ -214,8 +229,8 @@ std::optional<std::vector<uint8_t>> PlayerState::Serialize() const {
     BinaryReaderWriterExtension::WriteNullableString(w, nick);
     std::string a = TwoCharacters(avatar, DefaultAvatar, true);
     std::string c = TwoCharacters(country, DefaultCountry, false);
-    w.WriteBytes(a.data(), 2);
-    w.WriteBytes(c.data(), 2);
+    w.WriteBytes(a.data(), a.size());
+    w.WriteBytes(c.data(), c.size());
     w.WriteInt32(coins);
     w.WriteInt32(gems);
     w.WriteByte(static_cast<uint8_t>(vehicles.size()));
@@ -262,8 +277,8 @@ std::optional<PlayerState> PlayerState::Deserialize(const std::vector<uint8_t>& 
         s.playerId = r.ReadInt64();
         s.invite = BinaryReaderWriterExtension::ReadNullableString(r);
         s.nick = BinaryReaderWriterExtension::ReadNullableString(r);
-        s.avatar = r.ReadUtf8(2);
-        s.country = r.ReadUtf8(2);
+        s.avatar = r.ReadUtf8Characters(2);
+        s.country = r.ReadUtf8Characters(2);
         s.coins = r.ReadInt32();
         s.gems = r.ReadInt32();
         int vehicles = r.ReadByte();

@@ -91,11 +91,23 @@ public:
     // Converts an old save record.
     explicit PlayerState(const PlayerData& legacyPlayerData);
 
-    // The save file's bytes. None (with a logged error) when the record
-    // cannot be stored faithfully: more than 255 vehicles or best scores.
+    // The save file's bytes. Values the format cannot hold are stored so that
+    // the file still reads back as written:
+    // - a vehicle listed twice in unlockedVehicles is stored once;
+    // - upgrade levels are limited to 0..15 (four bits each); a missing entry
+    //   of a vehicle's four levels counts as level 1;
+    // - Progress is limited to 0..1, Distance to -32768..32767 m (16 bits),
+    //   Time to the signed 32-bit range of hundredths;
+    // - avatar and country keep their first two characters; a one-digit
+    //   avatar gets a leading zero; none or a shorter value is stored as
+    //   DefaultAvatar / DefaultCountry.
+    // None (with a logged error, so the previous file stays) when the record
+    // cannot be stored at all: more than 255 vehicles or best scores, or a
+    // text that is not valid UTF-8.
     std::optional<std::vector<uint8_t>> Serialize() const;
     // Parses save-file bytes; none (with a logged error naming `source`) when
-    // they are cut off or malformed.
+    // they are cut off or malformed: no "PLA" version 1 header, a length
+    // beyond the end, malformed UTF-8, a vehicle or level listed twice.
     static std::optional<PlayerState> Deserialize(const std::vector<uint8_t>& bytes, const std::string& source);
 
     // Replaces the file at `path` atomically (temporary file, flush, rename),

@@ -37,8 +37,8 @@ bool Utility::DeleteData(const std::string& filename) {
 }
 
 void Utility::LogDeserializeFailure(const std::string& type, const std::filesystem::path& path, const std::string& reason) {
-    qe::Log::Warning(qe::Format("Failed to deserialize {0} from {1}", type, path.string()) +
-                     (reason.empty() ? std::string() : " (" + reason + ")"));
+    qe::Log::Warning(qe::Format("Failed to deserialize {0} from {1}", type, path.string()));
+    if (!reason.empty()) qe::Log::Info(path.string() + ": " + reason);
 }
 
 std::optional<NrbfGraph> Utility::ParseNrbf(std::span<const uint8_t> bytes, std::string* error) {

@@ -78,7 +78,7 @@ void ServerManager::BuyUpgrade(const std::string& vehicle, int32_t upgrade, int3
 
 void ServerManager::SendRide(const qe::Guid& uuid, const qe::Guid& duel, const std::string& world,
                              const std::string& level, const std::string& vehicle,
-                             const std::vector<int32_t>& upgradeLevels, int32_t cause, const PlayerState::Score& score,
+                             const std::vector<int32_t>& upgradeLevels, const std::string& cause, const PlayerState::Score& score,
                              int32_t coins, int32_t refueled, int32_t coasted, std::function<void(bool)> callback) {
     if (auto* s = instance())
         s->RequestSendRide(uuid, duel, world, level, vehicle, upgradeLevels, cause, score, coins, refueled, coasted,
@@ -93,6 +93,19 @@ void ServerManager::DownloadFile(const std::string& url, std::function<void(std:
     if (auto* s = instance()) s->RequestDownloadFile(url, std::move(callback));
     else if (callback) callback(std::nullopt);
 }
+
+void ServerManager::UploadGhost(const qe::Guid&, const std::vector<uint8_t>&) {}
+
+void ServerManager::SendDuel(const Duel&, std::function<void(std::optional<Duel>)> callback) {
+    if (callback) callback(std::nullopt);
+}
+
+void ServerManager::GetLeaderboard(const std::string&, const std::string&,
+                                   std::function<void(std::optional<nlohmann::json>)> callback) {
+    if (callback) callback(std::nullopt);
+}
+
+void ServerManager::DeleteFlag(const std::string&) {}
 
 void ServerManager::RegisterDevice(const std::string& service, const std::string& token) {
     if (auto* s = instance()) s->RequestRegisterDevice(service, token);
@@ -112,7 +125,7 @@ void ServerManager::RequestBuyUpgrade(const std::string&, int32_t, int32_t, int3
 }
 
 void ServerManager::RequestSendRide(const qe::Guid&, const qe::Guid&, const std::string&, const std::string&,
-                                    const std::string&, const std::vector<int32_t>&, int32_t, const PlayerState::Score&,
+                                    const std::string&, const std::vector<int32_t>&, const std::string&, const PlayerState::Score&,
                                     int32_t, int32_t, int32_t, std::function<void(bool)> callback) {
     if (callback) callback(false);
 }

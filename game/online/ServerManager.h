@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Guid.h"
 #include "game/core/PlayerState.h"
+#include "game/online/Duel.h"
 #include "game/online/RemoteConfiguration.h"
 
 namespace qx {
@@ -46,9 +47,19 @@ class ServerManager : public qe::Behaviour {
     static void BuyUpgrade(const std::string& vehicle, int32_t upgrade, int32_t level, int32_t gems, int32_t coins,
                            std::function<void(bool)> callback);
     static void SendRide(const qe::Guid& uuid, const qe::Guid& duel, const std::string& world, const std::string& level,
-                         const std::string& vehicle, const std::vector<int32_t>& upgradeLevels, int32_t cause,
+                         const std::string& vehicle, const std::vector<int32_t>& upgradeLevels, const std::string& cause,
                          const PlayerState::Score& score, int32_t coins, int32_t refueled, int32_t coasted,
                          std::function<void(bool)> callback);
+    // Uploads the ghost of a ride the server asked for.
+    static void UploadGhost(const qe::Guid& ride, const std::vector<uint8_t>& bytes);
+    // Sends a duel rematch; the callback gets the new duel, or none.
+    static void SendDuel(const Duel& duel, std::function<void(std::optional<Duel>)> callback);
+    // A level's leaderboard in a scope ("friends", "world"): its JSON answer,
+    // or none (at once without a server).
+    static void GetLeaderboard(const std::string& level, const std::string& scope,
+                               std::function<void(std::optional<nlohmann::json>)> callback);
+    // Clears a best score's server flag.
+    static void DeleteFlag(const std::string& level);
     // Registers the device's push service and token.
     static void RegisterDevice(const std::string& service, const std::string& token);
     // Sends a usage event; `data` may be none.
@@ -78,7 +89,7 @@ protected:
                                    int32_t coins, std::function<void(bool)> callback);
     virtual void RequestSendRide(const qe::Guid& uuid, const qe::Guid& duel, const std::string& world,
                                  const std::string& level, const std::string& vehicle,
-                                 const std::vector<int32_t>& upgradeLevels, int32_t cause,
+                                 const std::vector<int32_t>& upgradeLevels, const std::string& cause,
                                  const PlayerState::Score& score, int32_t coins, int32_t refueled, int32_t coasted,
                                  std::function<void(bool)> callback);
     virtual void RequestRegisterDevice(const std::string& service, const std::string& token);

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "game/vehicles/CarScript.h"
 
 namespace qx {
 

@@ -98,7 +98,7 @@ class LevelManager : public qe::Behaviour {
     std::vector<qe::Ref<CollectableScript>> collectables;
     bool picture = false;
 
-    LevelManager() = default;
+    LevelManager();
     LevelManager(const LevelManager& other);
 
     void Awake() override;

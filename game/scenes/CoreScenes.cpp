@@ -6,6 +6,7 @@
 #include "game/core/Intro.h"
 #include "game/core/SceneLoader.h"
 #include "game/menu/QuickMenu.h"
+#include "game/run/LevelLoader.h"
 
 namespace {
 
@@ -35,3 +36,8 @@ void BuildMain(qe::Scene&) {
 QE_REGISTER_SCENE("Intro", BuildIntro);
 QE_REGISTER_SCENE("Loading", BuildLoading);
 QE_REGISTER_SCENE("Main", BuildMain);
+
+// Every level map is a scene of the same name.
+namespace {
+const bool levelScenesRegistered = (qx::LevelLoader::Register(), true);
+}  // namespace

@@ -10,6 +10,9 @@
 #include <iterator>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/ContentStore.h"
 #include "support/EngineFixture.h"
 
@@ -95,6 +98,17 @@ TEST_P(GeneratedSoundTest, LoadsWithSensibleLengthAndLevel) {
     }
     EXPECT_GE(peak, c.minPeak) << "too quiet";
     EXPECT_LE(peak, 0.95f) << "too close to clipping";
+
+    // It plays on the device (music streams from its file).
+    auto* source = qe::GameObject::Create("Speaker")->AddComponent<qe::AudioSource>();
+    source->clip = clip;
+    source->loop = c.loop;
+    qe::LogCapture log;
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NE(source->mainVoice().source(), 0u);
+    EXPECT_EQ(source->mainVoice().streaming(), c.channels == 2);
+    EXPECT_EQ(log.Count(qe::LogLevel::Error), 0u);
 }
 
 TEST_P(GeneratedSoundTest, JoinsOrEndsWithoutAClick) {
@@ -145,7 +159,7 @@ TEST_F(GeneratedSoundSetTest, EngineLoopsAreEquallyLoud) {
     ASSERT_TRUE(idle && high);
     Samples a = Read(*idle), b = Read(*high);
     float dbA = 20 * std::log10(Rms(a.mono, 0, a.mono.size())), dbB = 20 * std::log10(Rms(b.mono, 0, b.mono.size()));
-    EXPECT_NEAR(dbA, dbB, 1.5f);
+    EXPECT_NEAR(dbA, dbB, 0.5f);
 }
 
 // Music sits under the effects: about -18 dBFS, never at full scale.

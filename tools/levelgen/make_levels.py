@@ -214,6 +214,9 @@ def build(level_id, design):
     rng = random.Random(design["seed"])
     xs, ys = profile(design["sections"], rng)
     end = xs[-1]
+    # Flat ground behind the start, so the vehicle stands on it and may back up.
+    xs = [-24.0, -16.0, -8.0] + xs
+    ys = [ys[0]] * 3 + ys
     finish_x = end - 15.0
     length_m = math.floor(finish_x * METERS_PER_UNIT)
     w = MapWriter(level_id)

@@ -7,6 +7,12 @@ namespace {
 
 double Time(size_t i) { return static_cast<double>(i) / SampleRate; }
 
+// 1 until the last 5 ms of `n` samples, then down to 0: no part stops dead.
+double Tail(size_t i, size_t n) {
+    const double fade = SampleRate * 0.005;
+    return std::min(1.0, static_cast<double>(n - i) / fade);
+}
+
 // A decaying sine partial added at `start`.
 void Partial(Buffer& out, double start, double hz, double decay, double gain, double attack = 0.002) {
     size_t from = Samples(start), n = Samples(decay * 7 + attack);
@@ -25,7 +31,7 @@ void Glide(Buffer& out, double start, double length, const Wavetable& wave, Pitc
     double phase = 0;
     for (size_t i = 0; i < n && from + i < out.size(); ++i) {
         double t = Time(i);
-        out[from + i] += static_cast<float>(gain * env(t) * wave.At(phase));
+        out[from + i] += static_cast<float>(gain * env(t) * Tail(i, n) * wave.At(phase));
         phase += hz(t) / SampleRate;
     }
 }
@@ -35,7 +41,7 @@ template <class Env>
 void Noise(Buffer& out, double start, double length, Biquad filter, Env env, double gain, Rng& rng) {
     size_t from = Samples(start), n = Samples(length);
     for (size_t i = 0; i < n && from + i < out.size(); ++i)
-        out[from + i] += static_cast<float>(gain * env(Time(i)) * filter.Process(rng.Noise()));
+        out[from + i] += static_cast<float>(gain * env(Time(i)) * Tail(i, n) * filter.Process(rng.Noise()));
 }
 
 Buffer Finish(Buffer b, float peak, double fadeIn = 0.002, double fadeOut = 0.02) {
@@ -94,7 +100,7 @@ Buffer FuelWarning() {
     };
     beep(0.0, 988);
     beep(0.22, 740);
-    return Finish(out, 0.6f, 0.002, 0.005);
+    return Finish(out, 0.45f, 0.002, 0.005);
 }
 
 // A low thump, a crunch, a hollow knock and some crackle.
@@ -178,7 +184,7 @@ Buffer Fireworks() {
         for (size_t i = 0; i < n && from + i < out.size(); ++i) {
             double t = Time(i);
             if (i % 32 == 0) body.Set(300 + 2700 * std::exp(-t / 0.08), 0.7, 0);
-            out[from + i] += static_cast<float>(r.size * std::min(1.0, t / 0.002) * std::exp(-t / 0.22) *
+            out[from + i] += static_cast<float>(r.size * std::min(1.0, t / 0.002) * std::exp(-t / 0.22) * Tail(i, n) *
                                                 body.Process(rng.Noise()));
         }
         for (int k = 0; k < 90; ++k) {
@@ -201,7 +207,7 @@ Buffer Splash() {
     for (size_t i = 0; i < n; ++i) {
         double t = Time(i);
         if (i % 32 == 0) body.Set(700 + 5300 * std::exp(-t / 0.15), 0.6, 0);
-        out[i] += static_cast<float>(std::min(1.0, t / 0.01) * std::exp(-t / 0.2) * body.Process(rng.Noise()));
+        out[i] += static_cast<float>(std::min(1.0, t / 0.01) * std::exp(-t / 0.2) * Tail(i, n) * body.Process(rng.Noise()));
     }
     for (int k = 0; k < 26; ++k) {
         double at = rng.Range(0.05, 0.75), f0 = rng.Range(900, 2100), d = rng.Range(0.015, 0.03);
@@ -286,7 +292,7 @@ Buffer Lose() {
             phase += hz * vibrato * bend / SampleRate;
         }
     }
-    return Finish(out, 0.8f, 0.002, 0.1);
+    return Finish(out, 0.7f, 0.002, 0.1);
 }
 
 }  // namespace synth

@@ -27,13 +27,15 @@ Buffer Circular(const Buffer& in, Biquad f) {
 }
 
 Buffer MakeEngine(const EngineRecipe& r) {
-    const size_t n = SampleRate;  // one second
+    const int seconds = 2;  // long enough that the random variation does not repeat audibly
+    const size_t n = static_cast<size_t>(seconds * SampleRate);
+    const int firings = seconds * r.firingHz;
     Rng rng(r.seed);
     Buffer excitation(n, 0.0f);
     const double cylinder[4] = {1.0, 0.84, 0.95, 0.8};
     size_t burst = Samples(0.6 / r.firingHz);
-    for (int c = 0; c < r.firingHz; ++c) {
-        size_t at = static_cast<size_t>(static_cast<double>(c) * n / r.firingHz);
+    for (int c = 0; c < firings; ++c) {
+        size_t at = static_cast<size_t>(static_cast<double>(c) * static_cast<double>(n) / firings);
         double amp = cylinder[c % 4] * (1.0 + r.unevenness * rng.Noise());
         excitation[at] += static_cast<float>(amp);
         for (size_t k = 1; k < burst; ++k) {
@@ -54,11 +56,11 @@ Buffer MakeEngine(const EngineRecipe& r) {
     out = Circular(out, Biquad::LowPass(2600, 0.7));
     Normalize(out, 1.0f);
     for (auto& v : out) v = SoftClip(1.6f * v);
-    // Same loudness for both loops: RMS of -15 dBFS.
+    // Same loudness for both loops: RMS of -17 dBFS, which keeps peaks under 0.85.
     double sum = 0;
     for (float v : out) sum += static_cast<double>(v) * v;
     float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(n)));
-    Scale(out, 0.178f / rms);
+    Scale(out, 0.141f / rms);
     if (Peak(out) > 0.85f) Normalize(out, 0.85f);
     StartAtZeroCrossing(out);
     return out;

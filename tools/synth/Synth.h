@@ -11,7 +11,7 @@ struct Stereo {
     Buffer left, right;
 };
 
-// Engine loops: one second that repeats without a seam.
+// Engine loops: two seconds that repeat without a seam.
 Buffer EngineIdle();
 Buffer EngineHigh();
 

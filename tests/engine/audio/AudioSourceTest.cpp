@@ -9,6 +9,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -251,6 +252,131 @@ TEST_F(AudioClipFileTest, MissingOrCorruptFilesLogAndPlaySilence) {
     s->Play();
     EXPECT_FALSE(s->isPlaying());
     Advance(2);
+}
+
+// Samples are decoded on first play: a file spoiled after loading is
+// reported once and the clip keeps time silently.
+TEST_F(AudioClipFileTest, FileSpoiledAfterLoadingPlaysSilently) {
+    auto path = cacheDir() / "late.wav";
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(f);
+    std::vector<float> samples(8000, 0.25f);
+    sf_writef_float(f, samples.data(), 8000);
+    sf_close(f);
+    auto clip = AudioClip::LoadFile(path);
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length(), 1.0f, 1e-4f);
+    std::ofstream(path, std::ios::trunc) << "no longer a sound";
+
+    qe::LogCapture log;
+    auto* s = qe::GameObject::Create("S")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->mainVoice().source(), 0u);
+    s->Play();
+    EXPECT_EQ(log.Count(qe::LogLevel::Error), 1u);
+    Advance(60, 0.02f, 0.02f);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+// Long clips stream from their file. The null device plays in real time, so
+// these tests wait for it.
+class AudioStreamTest : public qxtest::EngineFixture {
+protected:
+    std::shared_ptr<AudioClip> LongClip(int format, const char* name) {
+        auto path = cacheDir() / name;
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = format;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_TRUE(f) << sf_strerror(nullptr);
+        if (!f) return nullptr;
+        std::vector<float> samples(8000 * 12);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * std::sin(static_cast<float>(i) * 0.2f);
+        sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(f);
+        return AudioClip::LoadFile(path);
+    }
+    // Pumps frames in real time until `done` or about two seconds pass.
+    template <class Fn>
+    bool WaitFor(Fn done) {
+        for (int i = 0; i < 200; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Advance(1, 0.01f, 0.01f);
+        }
+        return done();
+    }
+    ALint SourceInt(unsigned source, ALenum what) {
+        ALint v = -1;
+        alGetSourcei(source, what, &v);
+        return v;
+    }
+};
+
+TEST_F(AudioStreamTest, LoopsRoundTheEndOfTheFile) {
+    for (auto [format, name] : {std::pair{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "long.wav"},
+                                std::pair{SF_FORMAT_OGG | SF_FORMAT_VORBIS, "long.ogg"}}) {
+        SCOPED_TRACE(name);
+        auto clip = LongClip(format, name);
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(clip->streamed());
+        auto* s = qe::GameObject::Create("Music")->AddComponent<AudioSource>();
+        s->clip = clip;
+        s->loop = true;
+        s->Play();
+        ASSERT_TRUE(s->mainVoice().streaming());
+        unsigned al = s->mainVoice().source();
+        EXPECT_EQ(SourceInt(al, AL_SOURCE_TYPE), AL_STREAMING);
+        EXPECT_EQ(SourceInt(al, AL_LOOPING), AL_FALSE);
+        EXPECT_EQ(SourceInt(al, AL_BUFFERS_QUEUED), qe::AudioStream::BufferCount);
+
+        s->SetTime(11.8f);
+        EXPECT_NEAR(s->time(), 11.8f, 0.01f);
+        EXPECT_TRUE(WaitFor([&] { return s->time() < 1.0f; })) << "did not wrap round";
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_EQ(SourceInt(al, AL_SOURCE_STATE), AL_PLAYING);
+        qe::DestroyImmediate(s->gameObject());
+    }
+}
+
+TEST_F(AudioStreamTest, EndsAtTheEndWithoutLoop) {
+    auto clip = LongClip(SF_FORMAT_WAV | SF_FORMAT_PCM_16, "once.wav");
+    ASSERT_TRUE(clip);
+    auto* s = qe::GameObject::Create("Music")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->Play();
+    s->SetTime(11.7f);
+    EXPECT_TRUE(WaitFor([&] { return !s->isPlaying(); }));
+    EXPECT_EQ(s->mainVoice().source(), 0u);
+}
+
+// A long stall (a slow frame) lets the queue run dry; the next frame carries on.
+TEST_F(AudioStreamTest, RecoversAfterRunningDry) {
+    auto clip = LongClip(SF_FORMAT_WAV | SF_FORMAT_PCM_16, "dry.wav");
+    ASSERT_TRUE(clip);
+    auto* s = qe::GameObject::Create("Music")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->loop = true;
+    s->Play();
+    unsigned al = s->mainVoice().source();
+    float queued = qe::AudioStream::BufferSeconds * qe::AudioStream::BufferCount;
+    // No frames run meanwhile, so nothing refills the queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(queued * 1000)));
+    for (int i = 0; i < 100 && SourceInt(al, AL_SOURCE_STATE) != AL_STOPPED; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(SourceInt(al, AL_SOURCE_STATE), AL_STOPPED);
+    Advance(1, 0.01f, 0.01f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(SourceInt(al, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(SourceInt(al, AL_BUFFERS_QUEUED), qe::AudioStream::BufferCount);
+    EXPECT_GT(s->time(), queued - 0.1f);  // from where it stopped, not from the start
 }
 
 // No device: everything keeps working on silent clocks.

@@ -156,7 +156,7 @@ TEST_F(GameManagerTest, RidesAndDuels) {
     GameManager::StartNewGame();
     ASSERT_EQ(GameManager::level()->identifier, "intro01");
     PlayerState::Score ride(1, true, 300, 80, true, false, true);
-    auto improvement = GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), 0, ride, 40, 0, 0);
+    auto improvement = GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), "finish", ride, 40, 0, 0);
     EXPECT_EQ(improvement, PlayerState::Score::Improvement::Distance);
     EXPECT_EQ(GameManager::coins(), 40);
     EXPECT_TRUE(GameManager::GetBestScore("intro01")->Completed);
@@ -170,7 +170,7 @@ TEST_F(GameManagerTest, RidesAndDuels) {
     EXPECT_EQ(GameManager::StartDuel(duel), "test_forest02");
     EXPECT_EQ(GameManager::vehicleUpgradeLevels(), (std::array<int32_t, 4>{3, 4, 5, 6}));
     auto before = GameManager::bestScores();
-    GameManager::SaveRide(qe::Guid::NewGuid(), duel.uuid, 0, ride, 70, 0, 0);
+    GameManager::SaveRide(qe::Guid::NewGuid(), duel.uuid, "finish", ride, 70, 0, 0);
     EXPECT_EQ(GameManager::coins(), 40);
     EXPECT_EQ(GameManager::bestScores(), before);
     EXPECT_EQ(server->rides, 2);

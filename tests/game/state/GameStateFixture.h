@@ -41,6 +41,7 @@ class TestServer : public qx::ServerManager {
     QE_COMPONENT(TestServer)
     std::function<void(bool)> pendingPurchase;
     int rides = 0;
+    std::string lastCause;
     int registrations = 0;
     int32_t rideCoins = 0;
 
@@ -50,9 +51,10 @@ protected:
         pendingPurchase = std::move(cb);
     }
     void RequestSendRide(const qe::Guid&, const qe::Guid&, const std::string&, const std::string&, const std::string&,
-                         const std::vector<int32_t>&, int32_t, const qx::PlayerState::Score&, int32_t coins, int32_t,
-                         int32_t, std::function<void(bool)>) override {
+                         const std::vector<int32_t>&, const std::string& cause, const qx::PlayerState::Score&,
+                         int32_t coins, int32_t, int32_t, std::function<void(bool)>) override {
         ++rides;
+        lastCause = cause;
         rideCoins = coins;
     }
 };

@@ -1,0 +1,206 @@
+#include "game/run/LevelLoader.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/platform/ContentStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/camera/CameraScript.h"
+#include "game/level/TerrainScript.h"
+#include "game/run/BalloonSystem.h"
+#include "game/run/BillboardScript.h"
+#include "game/run/Checkpoint.h"
+#include "game/run/CoinGroup.h"
+#include "game/run/CoinPlaceholder.h"
+#include "game/run/CoinSpawner.h"
+#include "game/run/FuelCanScript.h"
+#include "game/run/LevelManager.h"
+#include "game/run/TerrainMeshView.h"
+
+namespace qx {
+
+namespace {
+
+const char* MapFolder = "levels/";
+
+glm::vec4 ParseColor(const std::string& text, const glm::vec4& fallback) {
+    // Tiled colours: "#AARRGGBB" or "#RRGGBB".
+    if (text.size() != 7 && text.size() != 9) return fallback;
+    auto byte = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+    try {
+        if (text.size() == 9) return {byte(3), byte(5), byte(7), byte(1)};
+        return {byte(1), byte(3), byte(5), 1.0f};
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+qe::GameObject* SpriteObject(const std::string& name, const std::string& texture, glm::vec3 position,
+                             qe::Transform* parent = nullptr) {
+    auto* go = qe::GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->SetPosition(position);
+    auto* sprite = go->AddComponent<qe::SpriteRenderer>();
+    sprite->sprite = qe::Sprite::Load(texture);
+    return go;
+}
+
+// A flag on a post: the finish or a checkpoint.
+void AddFlag(qe::GameObject* at, const std::string& flagTexture) {
+    glm::vec3 base = at->transform()->position();
+    auto* postGo = SpriteObject("Post", "Textures/flag_post", base + glm::vec3(0, 0.64f, 0.5f), at->transform());
+    (void)postGo;
+    SpriteObject("Flag", flagTexture, base + glm::vec3(0.36f, 1.05f, 0.5f), at->transform());
+}
+
+}  // namespace
+
+bool LevelLoader::Exists(const std::string& name) { return qe::ContentStore::Exists(MapFolder + name); }
+
+void LevelLoader::Register() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    qe::SceneManager::AddResolver([](const std::string& name) -> qe::SceneManager::Builder {
+        if (!Exists(name)) return nullptr;
+        return [name](qe::Scene& scene) {
+            auto text = qe::ContentStore::ReadText(MapFolder + name);
+            std::string error;
+            auto map = text ? LevelMap::Parse(*text, name, &error) : std::nullopt;
+            if (!map) {
+                qe::Log::Error("Level " + name + " cannot be loaded: " + (text ? error : "the map is missing"));
+                return;
+            }
+            Build(scene, *map);
+        };
+    });
+}
+
+void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
+    // The run controller's object; its first child is the finish line.
+    auto* levelGo = qe::GameObject::Create("Level");
+    levelGo->SetActive(false);  // wakes once everything is in place
+    auto* manager = levelGo->AddComponent<LevelManager>();
+    manager->testCarTemplate.path = "Prefabs/Vehicles/rusty";
+    manager->gravity = {map.Float("gravityX", 0), map.Float("gravityY", -9.81f)};
+    manager->leftLimit = map.Float("leftLimit", -15);
+    manager->targetCoinValue = static_cast<int32_t>(map.Float("targetCoinValue", 0));
+    manager->particleColor = ParseColor(map.String("particleColor", ""), manager->particleColor);
+    manager->themeClip = qe::AudioClip::Load("Sounds/Music/gameplay");
+    manager->coinAudioClip = qe::AudioClip::Load("Sounds/coin");
+    manager->fuelCanAudioClip = qe::AudioClip::Load("Sounds/fuel_can");
+    manager->fuelWarningClip = qe::AudioClip::Load("Sounds/fuel_warning");
+
+    auto* finishes = map.ObjectsOfType("Finish").empty() ? nullptr : map.ObjectsOfType("Finish").front();
+    auto* finishGo = qe::GameObject::Create("Finish");
+    finishGo->transform()->SetParent(levelGo->transform(), false);
+    if (finishes) {
+        glm::vec2 c = finishes->center();
+        finishGo->transform()->SetPosition({c.x, c.y - finishes->size.y * 0.5f, 0});
+    } else {
+        qe::Log::Error("Level " + map.name + " has no Finish");
+    }
+    auto* finishCelebration = finishGo->AddComponent<BalloonSystem>();
+    finishCelebration->levelManager = manager;
+    finishCelebration->sfxCheering = qe::AudioClip::Load("Sounds/cheering");
+    finishCelebration->sfxFireworks = qe::AudioClip::Load("Sounds/fireworks");
+    AddFlag(finishGo, "Textures/flag_finish");
+
+    // Sound sources of the run.
+    auto addSource = [&](const char* name) {
+        auto* go = qe::GameObject::Create(name);
+        go->transform()->SetParent(levelGo->transform(), false);
+        auto* source = go->AddComponent<qe::AudioSource>();
+        source->playOnAwake = false;
+        return source;
+    };
+    manager->sfxAudioSource = addSource("Effects");
+    manager->engineAudioSource = addSource("Engine");
+    manager->engineHighAudioSource = addSource("EngineHigh");
+
+    // Camera.
+    auto* cameraGo = qe::GameObject::Create("Main Camera");
+    cameraGo->tag = "MainCamera";
+    auto* camera = cameraGo->AddComponent<qe::Camera>();
+    camera->backgroundColor = {0.50f, 0.74f, 0.95f, 1.0f};
+    cameraGo->AddComponent<CameraScript>();
+    manager->camera = cameraGo;
+
+    qe::GameObject* spawner = nullptr;
+    for (const auto& object : map.objects) {
+        const std::string& type = object.type;
+        glm::vec2 c = object.center();
+        if (type == "Start") {
+            manager->startPosition = {object.position.x, object.position.y, 0};
+        } else if (type == "Terrain") {
+            qe::GameObject* ground = TerrainScript::CreateFromMap(object);
+            ground->AddComponent<qe::MeshFilter>();
+            ground->AddComponent<qe::MeshRenderer>()->materials = {qe::Material::Create("Lit/VertexColor")};
+            ground->AddComponent<TerrainMeshView>();
+        } else if (type == "Checkpoint") {
+            auto* go = qe::GameObject::Create("Checkpoint " + std::to_string(object.Int("index", 1)));
+            go->transform()->SetPosition({c.x, c.y - object.size.y * 0.5f, 0});
+            auto* trigger = go->AddComponent<qe::BoxCollider2D>();
+            trigger->SetIsTrigger(true);
+            trigger->SetOffset({0, std::max(object.size.y, 2.0f) * 0.5f});
+            trigger->SetSize({std::max(object.size.x, 0.5f), std::max(object.size.y, 2.0f)});
+            auto* marker = go->AddComponent<Checkpoint>();
+            marker->levelManager = manager;
+            auto* celebration = go->AddComponent<BalloonSystem>();
+            celebration->levelManager = manager;
+            celebration->sfxCheering = qe::AudioClip::Load("Sounds/cheering");
+            AddFlag(go, "Textures/flag_checkpoint");
+            (object.Int("index", 1) == 2 ? manager->checkpoint2 : manager->checkpoint1) = celebration;
+        } else if (type == "FuelCan") {
+            if (qe::GameObject* tpl = qe::ContentStore::LoadPrefab("Prefabs/Level/fuel_can")) {
+                qe::GameObject* can = qe::Instantiate(tpl);
+                can->transform()->SetPosition({object.position.x, object.position.y, 0});
+                if (auto* script = can->GetComponent<FuelCanScript>()) script->levelManager = manager;
+            }
+        } else if (type == "CoinSpawner") {
+            spawner = qe::GameObject::Create("CoinSpawner");
+            spawner->transform()->SetPosition({object.position.x, object.position.y, 0});
+            auto* coins = spawner->AddComponent<CoinSpawner>();
+            coins->slope = object.Float("slope", 1);
+            coins->intercept = object.Float("intercept", 0.25f);
+            coins->goldCoinTemplate.path = "Prefabs/Level/coin_gold";
+            coins->silverCoinTemplate.path = "Prefabs/Level/coin_silver";
+            coins->bronzeCoinTemplate.path = "Prefabs/Level/coin_bronze";
+            manager->coinSpawner = coins;
+        } else if (type == "Sign") {
+            auto* go = qe::GameObject::Create("Sign");
+            go->transform()->SetPosition({object.position.x, object.position.y, 0});
+            auto* sign = go->AddComponent<BillboardScript>();
+            sign->levelManager = manager;
+            sign->precision = object.Float("precision", 100);
+        }
+    }
+    // Coin groups go under the spawner, in map order.
+    for (const LevelMap::Object* object : map.ObjectsOfType("CoinGroup")) {
+        if (!spawner) {
+            qe::Log::Error("Level " + map.name + ": coin group without a CoinSpawner");
+            break;
+        }
+        auto* group = qe::GameObject::Create("CoinGroup");
+        group->transform()->SetParent(spawner->transform(), false);
+        group->AddComponent<CoinGroup>();
+        for (const glm::vec2& p : object->points) {
+            auto* slot = qe::GameObject::Create("Slot");
+            slot->transform()->SetParent(group->transform(), false);
+            slot->transform()->SetPosition({p.x, p.y, 0});
+            slot->AddComponent<CoinPlaceholder>();
+        }
+    }
+    levelGo->SetActive(true);
+}
+
+}  // namespace qx

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "game/run/BalloonScript.h"
+#include "game/run/BalloonSystem.h"
+#include "game/run/CoinScript.h"
+#include "game/run/LevelManager.h"
+#include "support/EngineFixture.h"
+
+namespace qxtest {
+namespace {
+
+class CollectableTest : public EngineFixture {
+protected:
+    qx::LevelManager* Manager() {
+        auto* levelGo = qe::GameObject::Create("Level");
+        levelGo->SetActive(false);
+        auto* manager = levelGo->AddComponent<qx::LevelManager>();
+        qe::GameObject::Create("Finish")->transform()->SetParent(levelGo->transform(), false);
+        levelGo->SetActive(true);
+        return manager;
+    }
+};
+
+TEST_F(CollectableTest, ACoinIsTakenOnceAndOnlyByTheVehicle) {
+    auto* manager = Manager();
+    auto* coinGo = qe::GameObject::Create("Coin");
+    coinGo->AddComponent<qe::CircleCollider2D>()->SetIsTrigger(true);
+    auto* coin = coinGo->AddComponent<qx::CoinScript>();
+    coin->value = 100;
+    coin->levelManager = manager;
+    Advance(1);
+
+    auto* rock = qe::GameObject::Create("Rock")->AddComponent<qe::CircleCollider2D>();
+    auto* vehicle = qe::GameObject::Create("Vehicle");
+    vehicle->tag = "Player";
+    auto* wheel = qe::GameObject::Create("Wheel");
+    wheel->transform()->SetParent(vehicle->transform(), false);
+    auto* wheelCollider = wheel->AddComponent<qe::CircleCollider2D>();
+
+    coin->OnTriggerEnter2D(rock);
+    EXPECT_EQ(manager->coins, 0);
+    coin->OnTriggerEnter2D(wheelCollider);
+    coin->OnTriggerEnter2D(wheelCollider);  // two touches in one step
+    EXPECT_EQ(manager->coins, 100);
+    Advance(1);
+    EXPECT_EQ(qe::FindGameObject("Coin"), nullptr);  // no pick-up animation: gone at once
+}
+
+TEST_F(CollectableTest, HiddenCollectablesShrinkAway) {
+    auto* coinGo = qe::GameObject::Create("Coin");
+    coinGo->AddComponent<qe::CircleCollider2D>()->SetIsTrigger(true);
+    auto* visual = qe::GameObject::Create("Visual");
+    visual->transform()->SetParent(coinGo->transform(), false);
+    auto* coin = coinGo->AddComponent<qx::CoinScript>();
+    Advance(1);
+    coin->Hide();
+    Advance(5, 0.02f);
+    EXPECT_LT(visual->transform()->localScale().x, 1.0f);
+    EXPECT_FALSE(coin->collider->enabled());
+    Advance(10, 0.02f);
+    EXPECT_EQ(qe::FindGameObject("Coin"), nullptr);
+}
+
+TEST_F(CollectableTest, BalloonsBurstOnlyTheFirstTime) {
+    auto* systemGo = qe::GameObject::Create("Celebration");
+    auto* system = systemGo->AddComponent<qx::BalloonSystem>();
+    for (int i = 0; i < 3; ++i) {
+        auto* b = qe::GameObject::Create("Balloon");
+        b->transform()->SetParent(systemGo->transform(), false);
+        system->balloonsScript.emplace_back(b->AddComponent<qx::BalloonScript>());
+    }
+    Advance(1);
+    system->Celebrate();
+    Advance(60, 0.02f);
+    EXPECT_EQ(systemGo->transform()->childCount(), 0);
+    int count = system->count;
+    system->Celebrate();  // cheers only
+    Advance(10);
+    EXPECT_EQ(system->count, count);
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Draws the game's small sprite textures (coins, fuel can, flags) into
+content/Textures as PNG files. Deterministic; run it after changing a look.
+Only the Python standard library is used."""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Textures")
+
+
+def write_png(path, width, height, pixels):
+    """pixels: list of rows, each a list of (r, g, b, a) floats 0..1."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes(max(0, min(255, int(round(c * 255)))) for c in (r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def coverage(d, edge):
+    """Anti-aliased inside test: 1 inside, 0 outside, a one-pixel ramp."""
+    return max(0.0, min(1.0, edge - d + 0.5))
+
+
+def coin(name, light, dark):
+    size = 64
+    c = (size - 1) / 2.0
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = x - c, y - c
+            d = math.hypot(dx, dy)
+            a = coverage(d, 30.5)
+            if d > 26:
+                col = dark  # rim
+            else:
+                # Face lit from the top left, with an embossed ring.
+                t = 0.5 + 0.5 * (-(dx + dy) / 37.0)
+                col = mix(dark, light, max(0.0, min(1.0, t)))
+                if 17 < d < 20:
+                    col = mix(col, dark, 0.55)
+            # Small shine.
+            sd = math.hypot(dx + 10, dy + 10)
+            if sd < 6:
+                col = mix(col, (1, 1, 1), 0.6 * (1 - sd / 6))
+            row.append(col + (a,))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), size, size, rows)
+
+
+def fuel_can():
+    w, h = 56, 72
+    red, dark, cap = (0.86, 0.13, 0.12), (0.55, 0.06, 0.06), (0.95, 0.82, 0.2)
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            a = 0.0
+            col = red
+            # Body with rounded corners.
+            bx0, by0, bx1, by1, r = 4, 14, w - 5, h - 3, 7
+            qx = min(max(x, bx0 + r), bx1 - r)
+            qy = min(max(y, by0 + r), by1 - r)
+            d = math.hypot(x - qx, y - qy)
+            if bx0 <= x <= bx1 and by0 <= y <= by1:
+                a = coverage(d, r)
+            # Handle on top.
+            if 12 <= x <= 30 and 4 <= y <= 14 and not (17 <= x <= 25 and 8 <= y <= 14):
+                a, col = 1.0, dark
+            # Spout.
+            if 36 <= x <= 44 and 2 <= y <= 15:
+                a, col = 1.0, cap
+            if a > 0 and col == red:
+                # Embossed cross and a little shading.
+                if abs((x - 28) - (y - 42) * 0.8) < 2.5 or abs((x - 28) + (y - 42) * 0.8) < 2.5:
+                    if 10 < x < w - 10 and 22 < y < h - 10:
+                        col = dark
+                col = mix(col, (1, 1, 1), 0.25 * max(0.0, 1 - x / 20.0))
+            row.append(col + (a,))
+        rows.append(row)
+    write_png(os.path.join(OUT, "fuel_can.png"), w, h, rows)
+
+
+def flag(name, a_col, b_col):
+    w, h = 64, 40
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            wave = 3 * math.sin(x / 9.0)
+            yy = y - wave
+            inside = 2 <= yy <= h - 3
+            square = (int(x // 8) + int(yy // 8)) % 2 == 0
+            col = a_col if square else b_col
+            row.append(col + (1.0 if inside else 0.0,))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), w, h, rows)
+
+
+def post():
+    w, h = 8, 128
+    rows = [[(0.85, 0.85, 0.88, 1.0) if 1 <= x <= 6 else (0.5, 0.5, 0.55, 1.0) for x in range(w)] for _ in range(h)]
+    write_png(os.path.join(OUT, "flag_post.png"), w, h, rows)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
+    coin("coin_silver", (0.95, 0.96, 0.98), (0.55, 0.58, 0.64))
+    coin("coin_bronze", (0.93, 0.62, 0.36), (0.56, 0.3, 0.12))
+    fuel_can()
+    flag("flag_finish", (0.08, 0.08, 0.08), (0.97, 0.97, 0.97))
+    flag("flag_checkpoint", (0.1, 0.45, 0.95), (0.97, 0.97, 0.97))
+    post()
+
+
+if __name__ == "__main__":
+    main()
