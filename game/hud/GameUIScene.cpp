@@ -212,7 +212,7 @@ Star* MakeStarItem(qe::GameObject* row, int index) {
 }
 
 void BuildRunDisplay(qe::GameObject* root, UIScript* ui) {
-    auto* hud = Ui::Stretch(root, "HUD")->gameObject();
+    auto* hud = Ui::Stretch(root, "HudPanel")->gameObject();
     ui->hudPanel = hud;
 
     // Fuel gauge, top left.
@@ -246,27 +246,27 @@ void BuildRunDisplay(qe::GameObject* root, UIScript* ui) {
     auto* bar = Ui::Rect(hud, "Progress", {0.5f, 1}, {0.5f, 1}, {-30, -44}, {440, 14});
     Ui::Shape(bar->gameObject(), "hud:pill", {1, 1, 1, 0.35f});
     auto* track = Ui::Stretch(bar->gameObject(), "Track");
-    Ui::Icon(bar->gameObject(), "Start", "hud:circle", {0, 0.5f}, {0, 0}, 18, kMuted);
-    Ui::Icon(bar->gameObject(), "Finish", "hud:flag", {1, 0.5f}, {14, 16}, 40, kWhite);
+    Ui::Icon(bar->gameObject(), "StartIcon", "hud:circle", {0, 0.5f}, {0, 0}, 18, kMuted);
+    Ui::Icon(bar->gameObject(), "FinishIcon", "hud:flag", {1, 0.5f}, {14, 16}, 40, kWhite);
     auto marker = [&](const std::string& name, const std::string& shape, float size, vec4 color) {
         auto* r = Ui::Rect(track->gameObject(), name, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size, size});
         Ui::Shape(r->gameObject(), shape, color);
         return r;
     };
-    ui->bestMarker = marker("Best", "hud:star", 26, kGold);
-    ui->ghostMarker = marker("Ghost", "hud:circle", 24, vec4(kBlue.x, kBlue.y, kBlue.z, 0.8f));
-    ui->playerMarker = marker("Player", "hud:circle", 28, kAccent);
+    ui->bestMarker = marker("BestMarker", "hud:star", 26, kGold);
+    ui->ghostMarker = marker("GhostMarker", "hud:circle", 24, vec4(kBlue.x, kBlue.y, kBlue.z, 0.8f));
+    ui->playerMarker = marker("PlayerMarker", "hud:circle", 28, kAccent);
     Ui::Icon(ui->playerMarker->gameObject(), "Dot", "hud:circle", {0.5f, 0.5f}, {0, 0}, 12, kWhite);
 
     // Distance, time and coins, top right.
     auto* stats = Ui::Panel(hud, "Stats", {1, 1}, {1, 1}, {-116, -22}, {300, 62});
     ui->distanceText = Ui::Label(stats, "distance", "0m", {0, 0.5f}, {0, 0.5f}, {20, 0}, {130, 44}, 30,
                                  qe::TextAlign::MiddleLeft);
-    Ui::Icon(stats, "Clock", "hud:clock", {0, 0.5f}, {168, 0}, 26, kMuted);
+    Ui::Icon(stats, "ClockIcon", "hud:clock", {0, 0.5f}, {168, 0}, 26, kMuted);
     ui->timeText = Ui::Label(stats, "time", "0.0", {0, 0.5f}, {0, 0.5f}, {186, 0}, {100, 44}, 26,
                              qe::TextAlign::MiddleLeft, kMuted);
     auto* coinPanel = Ui::Panel(hud, "CoinCounter", {1, 1}, {1, 1}, {-116, -92}, {160, 50});
-    Ui::Icon(coinPanel, "Coin", "hud:coin", {0, 0.5f}, {28, 0}, 30, kGold);
+    Ui::Icon(coinPanel, "CoinIcon", "hud:coin", {0, 0.5f}, {28, 0}, 30, kGold);
     ui->coinText = Ui::Label(coinPanel, "coin_count", "0", {0, 0.5f}, {0, 0.5f}, {52, 0}, {100, 40}, 26,
                              qe::TextAlign::MiddleLeft, kGold);
     ui->coinCounter = coinPanel;
@@ -303,7 +303,7 @@ void BuildRunDisplay(qe::GameObject* root, UIScript* ui) {
 
     // Low-fuel offers under the gauge.
     auto* gemRefuel = Ui::Button(lowFuel->gameObject(), "GemRefuel", "", {0, 0}, {0, 1}, {-6, -6}, {150, 54}, kAccent, 22);
-    Ui::Icon(gemRefuel->gameObject(), "Gem", "hud:gem", {0, 0.5f}, {32, 0}, 30, kWhite);
+    Ui::Icon(gemRefuel->gameObject(), "GemIcon", "hud:gem", {0, 0.5f}, {32, 0}, 30, kWhite);
     ui->gemPriceTexts.emplace_back(Ui::Label(gemRefuel->gameObject(), "Price", "5", {0, 0.5f}, {0, 0.5f}, {56, 0},
                                              {80, 40}, 26, qe::TextAlign::MiddleLeft));
     gemRefuel->onClick.AddListener([self] {
@@ -328,11 +328,11 @@ void BuildRefuelPrompt(qe::GameObject* root, UIScript* ui) {
     qe::Ref<UIScript> self(ui);
     auto* panel = Ui::Stretch(root, "RefuelPromptPanel")->gameObject();
     auto* prompt = Ui::Panel(panel, "RefuelPrompt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {520, 300}, kCard);
-    Ui::Icon(prompt, "Fuel", "hud:fuel", {0.5f, 1}, {0, -52}, 64, kBrake);
+    Ui::Icon(prompt, "FuelIcon", "hud:fuel", {0.5f, 1}, {0, -52}, 64, kBrake);
     Ui::Label(prompt, "Title", HudText::GetUpper("hud.outOfFuel", "Out of fuel"), {0.5f, 1}, {0.5f, 1}, {0, -92},
               {480, 44}, 34, qe::TextAlign::MiddleCenter);
     auto* gems = Ui::Button(prompt, "RefuelGems", "", {0.5f, 0}, {0.5f, 0}, {-120, 96}, {220, 64}, kAccent);
-    Ui::Icon(gems->gameObject(), "Gem", "hud:gem", {0, 0.5f}, {40, 0}, 34, kWhite);
+    Ui::Icon(gems->gameObject(), "GemIcon", "hud:gem", {0, 0.5f}, {40, 0}, 34, kWhite);
     ui->gemPriceTexts.emplace_back(Ui::Label(gems->gameObject(), "Price", "5", {0, 0.5f}, {0, 0.5f}, {70, 0},
                                              {130, 44}, 28, qe::TextAlign::MiddleLeft));
     gems->onClick.AddListener([self] {
@@ -411,9 +411,9 @@ void BuildStartPanels(qe::GameObject* root, UIScript* ui) {
     ui->versusLabel = Ui::Label(versus, "Label", "VS", {0, 0.5f}, {0, 0.5f}, {18, 0}, {60, 50}, 30,
                                 qe::TextAlign::MiddleLeft, kAccent)
                           ->gameObject();
-    auto* avatar = Ui::Icon(versus, "Avatar", "hud:circle", {0, 0.5f}, {112, 0}, 60, kBlue);
+    auto* avatar = Ui::Icon(versus, "AvatarImage", "hud:circle", {0, 0.5f}, {112, 0}, 60, kBlue);
     ui->versusAvatar = avatar->GetComponent<qe::Image>();
-    auto* cup = Ui::Icon(versus, "Cup", "hud:star", {0, 0.5f}, {60, 0}, 64, {1, 1, 1, 0.2f});
+    auto* cup = Ui::Icon(versus, "CupIcon", "hud:star", {0, 0.5f}, {60, 0}, 64, {1, 1, 1, 0.2f});
     auto* cupFill = Ui::Rect(cup, "Fill", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
     auto* fillImage = Ui::Shape(cupFill->gameObject(), "hud:star", kGold);
     fillImage->type = qe::Image::Type::Filled;
@@ -490,7 +490,7 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
     auto* adButton = Ui::Button(card, "DoubleEarnings", "", {0.5f, 1}, {0.5f, 0.5f}, {0, -392}, {420, 58}, kBlue);
     Ui::Label(adButton->gameObject(), "Label", HudText::GetUpper("gameover.doubleEarnings", "Watch advert: double"),
               {0, 0.5f}, {0, 0.5f}, {26, 0}, {280, 44}, 20, qe::TextAlign::MiddleLeft);
-    Ui::Icon(adButton->gameObject(), "Coin", "hud:coin", {1, 0.5f}, {-110, 0}, 30, kGold);
+    Ui::Icon(adButton->gameObject(), "CoinIcon", "hud:coin", {1, 0.5f}, {-110, 0}, 30, kGold);
     ui->rewardOfferText = Ui::Label(adButton->gameObject(), "Offer", "", {1, 0.5f}, {0, 0.5f}, {-90, 0}, {80, 44}, 24,
                                     qe::TextAlign::MiddleLeft, kGold);
     auto* bubble = Ui::Icon(adButton->gameObject(), "Bubble", "hud:circle", {1, 1}, {-6, -6}, 20, kAccent);
@@ -549,7 +549,7 @@ void BuildDuelEnd(qe::GameObject* root, UIScript* ui) {
                                    qe::TextAlign::MiddleCenter, kAccent);
     auto row = [&](UIScript::DuelRow& r, const std::string& name, float y, vec4 color) {
         auto* go = Ui::Panel(card, name, {0.5f, 1}, {0.5f, 1}, {0, y}, {580, 80}, {1, 1, 1, 0.06f});
-        r.avatar = Ui::Icon(go, "Avatar", "hud:circle", {0, 0.5f}, {44, 0}, 56, color)->GetComponent<qe::Image>();
+        r.avatar = Ui::Icon(go, "AvatarImage", "hud:circle", {0, 0.5f}, {44, 0}, 56, color)->GetComponent<qe::Image>();
         r.name = Ui::Label(go, "Name", "", {0, 0.5f}, {0, 0.5f}, {84, 0}, {200, 40}, 26, qe::TextAlign::MiddleLeft);
         r.distance = Ui::Label(go, "Distance", "", {1, 0.5f}, {1, 0.5f}, {-190, 0}, {120, 40}, 24,
                                qe::TextAlign::MiddleRight, kMuted);
@@ -559,8 +559,8 @@ void BuildDuelEnd(qe::GameObject* root, UIScript* ui) {
         mark->SetActive(false);
         r.winner = mark;
     };
-    row(ui->player, "Player", -110, kAccent);
-    row(ui->opponent, "Opponent", -200, kBlue);
+    row(ui->player, "PlayerRow", -110, kAccent);
+    row(ui->opponent, "OpponentRow", -200, kBlue);
     Ui::Label(card, "WinsLabel", HudText::Get("duel.wins", "Wins"), {0.5f, 0}, {1, 0.5f}, {-80, 150}, {120, 36}, 22,
               qe::TextAlign::MiddleRight, kMuted);
     ui->winsText = Ui::Label(card, "Wins", "0", {0.5f, 0}, {0, 0.5f}, {-70, 150}, {60, 36}, 26, qe::TextAlign::MiddleLeft);

@@ -104,8 +104,6 @@ void UIScript::SwitchControls() {
     const auto& shown = extendedControls ? extendedControlsPanel : classicControlsPanel;
     if (shown)
         for (KeyBinding* k : shown->GetComponentsInChildren<KeyBinding>(true)) keyboardInputs.emplace_back(k);
-    // Holds from the panel just hidden end with it.
-    go = stop = tiltForwards = tiltBackwards = false;
     if (levelManager) levelManager->SwitchControls(extendedControls);
 }
 
