@@ -314,3 +314,44 @@ TEST_F(UIScriptTest, SharePictureWritesThePngIntoTheCacheFolder) {
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+TEST_F(UIScriptTest, StartPanelsShowTheGhostAndHideOnceDrivingStarts) {
+    auto* root = ui->gameObject();
+    ui->mobileInstructions = Child(root, "Mobile");
+    ui->mobileInstructions->SetActive(false);
+    ui->versusPanel = Child(root, "Versus");
+    ui->versusPanel->SetActive(false);
+    ui->versusName = Child(ui->versusPanel.get(), "Name")->AddComponent<qe::Text>();
+    ui->versusTime = Child(ui->versusPanel.get(), "Time")->AddComponent<qe::Text>();
+    ui->versusLabel = Child(ui->versusPanel.get(), "Label");
+    ui->versusCup = Child(ui->versusPanel.get(), "Cup");
+
+    qx::GhostMetadata ghost;
+    ghost.nick = "Tove";
+    ghost.time = 61.257f;
+    ui->ShowVersusPanel(ghost);
+    EXPECT_EQ(ui->versusName->text, "Tove");
+    EXPECT_EQ(ui->versusTime->text, "1:01.25");
+    EXPECT_TRUE(ui->versusLabel->activeSelf());
+    EXPECT_FALSE(ui->versusCup->activeSelf());
+    ghost.personalBest = true;
+    ui->ShowVersusPanel(ghost);
+    EXPECT_EQ(ui->versusName->text, "Personal best");
+    EXPECT_FALSE(ui->versusLabel->activeSelf());
+    EXPECT_TRUE(ui->versusCup->activeSelf());
+
+    ui->ShowInstructions();
+    EXPECT_TRUE(ui->mobileInstructions->activeSelf());
+    Advance(2);
+    EXPECT_TRUE(ui->versusPanel->activeSelf()) << "still waiting for the first input";
+    ui->go = true;
+    Advance(1);
+    EXPECT_FALSE(ui->mobileInstructions->activeSelf());
+    EXPECT_FALSE(ui->versusPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace qxtest
