@@ -16,7 +16,7 @@ std::shared_ptr<qe::Texture> HudPicture::Capture(qe::Camera& camera) {
     auto* engine = qe::Engine::current();
     auto* render = engine ? engine->FindSubsystem<qe::RenderSystem>() : nullptr;
     if (!render || !render->hasGraphics()) return nullptr;
-    if (!camera.targetTexture) camera.targetTexture = std::make_shared<qe::RenderTexture>(512, 512);
+    if (!camera.targetTexture) camera.targetTexture = std::make_shared<qe::RenderTexture>(600, 500);
     render->RenderCamera(camera);
     qe::Image pixels = camera.targetTexture->ReadPixels();
     if (pixels.empty()) return nullptr;

@@ -18,8 +18,8 @@ namespace qx {
 // the sprite that shows it and its PNG file.
 class HudPicture {
 public:
-    // Draws `camera` into its target texture (a 512×512 one when it has
-    // none) and copies the pixels, opaque, into a new texture; none without
+    // Draws `camera` into its target texture (a 600×500 one, the shape of
+    // the end screen's frame, when it has none) and copies the pixels, opaque, into a new texture; none without
     // a graphics context.
     static std::shared_ptr<qe::Texture> Capture(qe::Camera& camera);
     // The union of the world bounds of every renderer under `root`; false when none draws.

@@ -482,8 +482,9 @@ qe::Routine UIScript::RunTakePicture(qe::Ref<qe::GameObject> character) {
     SetText(pictureTime, HudText::TimeHundredths(time));
     if (!pictureCamera) co_return;
     qe::Camera* cam = pictureCamera.get();
+    qe::Camera* main = qe::Camera::main();
     cam->SetEnabled(true);
-    if (qe::Camera* main = qe::Camera::main(); main && main != cam) {
+    if (main && main != cam) {
         cam->clearFlags = main->clearFlags;
         if (main->clearFlags == qe::CameraClearFlags::SolidColor) {
             cam->backgroundColor = main->backgroundColor;
