@@ -3,9 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/render/DrawList.h"
+
 namespace qxtest {
 
 void HudRenderFixture::SetUp() {
+    // An earlier engine without a renderer may have left its canvases' draw
+    // lists in the process-wide queue; they died with that engine.
+    qe::DrawListQueue::Clear();
     EngineFixture::SetUp();
     auto& o = qe::LaunchOptions::current();
     saved_ = o;
