@@ -62,7 +62,20 @@ TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
     EXPECT_TRUE(Reddish(At(running, 99, 53)));
     EXPECT_FALSE(Reddish(At(running, 224, 53))) << "segment 6 is dark";
 
-    ui->coins = 1250;
+    // Out of fuel: the refuel prompt covers the middle of the screen.
+    ui->outOfFuel = true;
+    ui->fuel = 0;
+    Advance(2);
+    qe::Image prompt = DrawFrame();
+    Save(prompt, "gameui-outoffuel");
+    EXPECT_TRUE(Reddish(At(prompt, 636, 232))) << "the prompt's fuel can";
+    ui->outOfFuel = false;
+    ui->Pause();
+    qe::Image paused = DrawFrame();
+    Save(paused, "gameui-paused");
+    EXPECT_TRUE(Greenish(At(paused, 560, 321))) << "the resume button";
+    ui->Resume();
+
     ui->completed = true;
     ui->finished = true;
     ui->GameDidEnd(qx::PlayerState::Score(1, true, 812, 88.5f, true, true, false),
