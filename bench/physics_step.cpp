@@ -1,7 +1,10 @@
 // One physics step of a car-like rig (chassis, two motorised wheels on sprung
 // axles, a ten-part ragdoll driver held in the seat) driving over a 2 km
 // terrain piece of 2000 outline points.
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,20 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SpringJoint2D.h"
 #include "game/level/TerrainScript.h"
+
+// Heap allocations made while counting is on (the timed steps). GCC cannot
+// see that these replacements pair malloc with free throughout.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<bool> g_counting{false};
+static std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -113,18 +130,25 @@ void BM_PhysicsStepCarOnTerrain(benchmark::State& state) {
     engine.Frame(0.02f);  // terrain built, bodies created
     for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
     int resets = 0;
+    g_allocations = 0;
+    g_counting = true;
     for (auto _ : state) {
         world.PhysicsStep(0.02f);
         world.AfterPhysicsStep();
         if (rig.chassis->position().x > 1900.0f || rig.chassis->position().y < -20.0f) {
             state.PauseTiming();
+            g_counting = false;
             ++resets;
             qe::DestroyImmediate(rig.root);
             rig = BuildRig();
             engine.Frame(0.02f);
+            g_counting = true;
             state.ResumeTiming();
         }
     }
+    g_counting = false;
+    state.counters["allocsPerStep"] =
+        static_cast<double>(g_allocations.load()) / static_cast<double>(state.iterations());
     state.counters["x"] = rig.chassis->position().x;
     state.counters["resets"] = resets;
 }

@@ -3,6 +3,7 @@
 // with one fixed step: the vehicle's scripts, the physics step and the
 // contact callbacks).
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/EdgeCollider2D.h"
+#include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/platform/ContentStore.h"
 #include "game/vehicles/RustyScript.h"
 
@@ -34,7 +36,9 @@ void BM_WheeledVehicleStep(benchmark::State& state) {
         const float y = x < 5.0f ? 0.0f : 2.5f * std::sin(x * 0.05f) + 0.6f * std::sin(x * 0.31f) - 0.6f * std::sin(5.0f * 0.31f) - 2.5f * std::sin(0.25f);
         outline.emplace_back(x, y);
     }
-    ground->AddComponent<qe::EdgeCollider2D>()->SetPoints(outline);
+    auto* edge = ground->AddComponent<qe::EdgeCollider2D>();
+    edge->SetPoints(outline);
+    edge->SetSharedMaterial(std::make_shared<qe::PhysicsMaterial2D>(1.0f, 0.0f));  // grass
     qx::RustyScript* car = Spawn();
     engine.Frame(0.02f);
     int crashes = 0, laps = 0;

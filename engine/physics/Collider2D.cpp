@@ -28,16 +28,7 @@ void Collider2D::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     VisitField(v, "isTrigger", isTrigger_);
     VisitField(v, "offset", offset_);
-    // The material is authored as its content path.
-    std::string path = sharedMaterial_ ? sharedMaterial_->contentPath : std::string();
-    v.AssetField("sharedMaterial", path);
-    if (v.IsReading()) {
-        sharedMaterial_ = path.empty() ? nullptr
-                                       : std::dynamic_pointer_cast<PhysicsMaterial2D>(ContentStore::LoadAsset(
-                                             path, []() -> std::shared_ptr<Asset> {
-                                                 return std::make_shared<PhysicsMaterial2D>();
-                                             }));
-    }
+    VisitField(v, "sharedMaterial", sharedMaterial_);
     VisitField(v, "usedByEffector", usedByEffector_);
     if (v.IsReading()) Refresh();
 }
@@ -153,6 +144,22 @@ bool Collider2D::IsTouchingLayers(uint32_t layerMask) const {
         }
     }
     return false;
+}
+
+int Collider2D::GetContacts(std::vector<Collider2D*>& out) const {
+    size_t before = out.size();
+    for (b2Fixture* f : fixtures_) {
+        for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
+            b2Contact* c = e->contact;
+            if (!c->IsTouching()) continue;
+            b2Fixture* fa = c->GetFixtureA();
+            b2Fixture* fb = c->GetFixtureB();
+            if (fa != f && fb != f) continue;
+            auto* o = FromUserData<Collider2D>((fa == f ? fb : fa)->GetUserData().pointer);
+            if (o && std::find(out.begin() + static_cast<long>(before), out.end(), o) == out.end()) out.push_back(o);
+        }
+    }
+    return static_cast<int>(out.size() - before);
 }
 
 bool Collider2D::OverlapPoint(const glm::vec2& worldPoint) const {

@@ -44,6 +44,9 @@ public:
     bool IsTouching(const Collider2D* other) const;
     bool IsTouchingLayers(uint32_t layerMask = 0xFFFFFFFFu) const;
     bool OverlapPoint(const glm::vec2& worldPoint) const;
+    // The colliders touching (or, for triggers, overlapping) this one now;
+    // returns how many were added to `out`.
+    int GetContacts(std::vector<Collider2D*>& out) const;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;

@@ -23,9 +23,16 @@ public:
 
 protected:
     Effector2D() = default;
-    Effector2D(const Effector2D& other) = default;
+    Effector2D(const Effector2D& other)
+        : Behaviour(other), useColliderMask(other.useColliderMask), colliderMask(other.colliderMask) {}
     // Rebuilds the colliders of this object that use the effector.
     void RefreshColliders();
+
+private:
+    friend class PhysicsWorld;
+    // Mask settings the colliders were last built with.
+    bool builtUseMask_ = false;
+    uint32_t builtMask_ = 0xFFFFFFFFu;
 };
 
 }  // namespace qe

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
@@ -55,6 +56,10 @@ Rigidbody2D* NearestBody(GameObject* go) {
     for (Transform* t = go->transform(); t; t = t->parent())
         if (auto* rb = t->gameObject()->GetComponent<Rigidbody2D>()) return rb;
     return nullptr;
+}
+
+bool FinitePose(const b2Transform& x) {
+    return x.p.IsValid() && std::isfinite(x.q.s) && std::isfinite(x.q.c);
 }
 
 int Depth(const Transform* t) {
@@ -193,11 +198,22 @@ uint64_t PhysicsWorld::PoseStamp(const Transform* t) const {
     return s;
 }
 
+// Stamp of the transforms from `t` up to, not including, `stop`.
+static uint64_t StampBetween(const Transform* t, const Transform* stop) {
+    uint64_t s = 1469598103934665603ull;
+    for (const Transform* p = t; p && p != stop; p = p->parent()) {
+        s ^= static_cast<uint64_t>(p->version()) + static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+        s *= 1099511628211ull;
+    }
+    return s;
+}
+
 void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     if (rb->body_ || !rb->gameObject()) return;
     Transform* t = rb->transform();
     b2BodyDef def;
     b2Transform pose = PlanarPose(t);
+    if (!FinitePose(pose)) pose.SetIdentity();
     def.position = pose.p;
     def.angle = pose.q.GetAngle();
     def.type = rb->bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
@@ -298,9 +314,20 @@ void PhysicsWorld::UpdateConstraints(Rigidbody2D* rb) {
 
 void PhysicsWorld::SyncBodyFromTransform(Rigidbody2D* rb) {
     Transform* t = rb->transform();
-    b2Transform pose = PlanarPose(t);
-    rb->body_->SetTransform(pose.p, pose.q.GetAngle());
-    rb->body_->SetAwake(true);
+    b2Body* b = rb->body_;
+    glm::vec3 p = t->position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(PlanarAngle(t))) {
+        // Leave the body where it is rather than feed the simulation garbage.
+        Log::Error(Format("\"{0}\" was moved to a non-finite position; its body stays put", rb->gameObject()->name));
+        WriteBodyPose(rb);
+        return;
+    }
+    // Keep the body's whole turns so hinge angles stay continuous.
+    float angle = b->GetAngle() + std::remainder(PlanarAngle(t) - b->GetAngle(), 2.0f * b2_pi);
+    if (p.x != b->GetPosition().x || p.y != b->GetPosition().y || std::fabs(angle - b->GetAngle()) > 1e-6f) {
+        b->SetTransform(b2Vec2(p.x, p.y), angle);
+        b->SetAwake(true);
+    }
     rb->poseStamp_ = PoseStamp(t);
     if (rb->constraintJoint_) UpdateConstraints(rb);
 }
@@ -356,8 +383,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c) {
     EraseValue(colliders_, c);
     EraseValue(dirtyColliders_, c);
     EraseValue(staticColliders_, c);
-    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [c](const Pair& p) { return p.a == c || p.b == c; }),
-                 pairs_.end());
+    for (size_t i = pairCount_; i-- > 0;)
+        if (pairs_[i].a == c || pairs_[i].b == c) RemovePair(&pairs_[i]);
     c->registered_ = false;
     c->dirty_ = false;
     c->world_ = nullptr;
@@ -387,6 +414,11 @@ void PhysicsWorld::RebuildCollider(Collider2D* c) {
     if (!c->isActiveAndEnabled()) return;
     GameObject* go = c->gameObject();
     Transform* t = c->transform();
+    if (!FinitePose(PlanarPose(t))) {
+        Log::Error(Format("\"{0}\" stands at a non-finite position; its collider is left out", go->name));
+        c->poseStamp_ = PoseStamp(t);
+        return;
+    }
     Rigidbody2D* rb = NearestBody(go);
     b2Body* body;
     b2Transform frame;
@@ -440,7 +472,7 @@ void PhysicsWorld::RebuildCollider(Collider2D* c) {
     }
     c->layer_ = go->layer();
     c->body_ = rb;
-    c->poseStamp_ = PoseStamp(t);
+    c->poseStamp_ = rb ? StampBetween(t, rb->transform()) : PoseStamp(t);
     c->builtScale_ = {s.x, s.y};
     if (rb) UpdateMass(rb);
 }
@@ -521,6 +553,10 @@ void PhysicsWorld::SyncTransforms() {
             c->layer_ = go->layer();
             for (b2Fixture* f : c->fixtures_) f->Refilter();
         }
+        // A collider below its body that code moved against the body.
+        if (c->body_ && c->transform() != c->body_->transform() &&
+            StampBetween(c->transform(), c->body_->transform()) != c->poseStamp_)
+            MarkDirty(c);
     }
     for (Collider2D* c : staticColliders_) {
         Transform* t = c->transform();
@@ -531,8 +567,9 @@ void PhysicsWorld::SyncTransforms() {
             continue;
         }
         b2Transform pose = PlanarPose(t);
-        c->ownBody_->SetTransform(pose.p, pose.q.GetAngle());
         c->poseStamp_ = PoseStamp(t);
+        if (!FinitePose(pose)) continue;
+        c->ownBody_->SetTransform(pose.p, pose.q.GetAngle());
     }
     std::vector<Collider2D*> colliders;
     while (!dirtyColliders_.empty()) {
@@ -554,6 +591,13 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::PhysicsStep(float dt) {
     if (!(dt > 0.0f)) return;
     lastDt_ = dt;
+    // Effector masks are public fields: changes rebuild the colliders using them.
+    for (Effector2D* e : effectors_) {
+        if (e->useColliderMask == e->builtUseMask_ && e->colliderMask == e->builtMask_) continue;
+        e->builtUseMask_ = e->useColliderMask;
+        e->builtMask_ = e->colliderMask;
+        e->RefreshColliders();
+    }
     SyncTransforms();
     for (size_t i = 0; i < effectors_.size(); ++i) effectors_[i]->Apply(*this, dt);
     for (size_t i = 0; i < joints_.size(); ++i) {
@@ -614,7 +658,8 @@ void PhysicsWorld::AfterPhysicsStep() {
     }
 
     // Contacts that went on through the step.
-    for (Pair& p : pairs_) {
+    for (size_t i = 0; i < pairCount_; ++i) {
+        Pair& p = pairs_[i];
         if (p.fresh) {
             p.fresh = false;
             continue;
@@ -652,9 +697,28 @@ void PhysicsWorld::AfterPhysicsStep() {
 // ---------------------------------------------------------------- contacts
 
 PhysicsWorld::Pair* PhysicsWorld::FindPair(Collider2D* a, Collider2D* b) {
-    for (Pair& p : pairs_)
+    for (size_t i = 0; i < pairCount_; ++i) {
+        Pair& p = pairs_[i];
         if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
+    }
     return nullptr;
+}
+
+PhysicsWorld::Pair& PhysicsWorld::AddPair() {
+    if (pairCount_ == pairs_.size()) pairs_.emplace_back();
+    Pair& p = pairs_[pairCount_++];
+    p.contacts.clear();
+    return p;
+}
+
+void PhysicsWorld::RemovePair(Pair* p) {
+    Pair& last = pairs_[pairCount_ - 1];
+    if (p != &last) std::swap(*p, last);
+    last.contacts.clear();
+    last.refA = nullptr;
+    last.refB = nullptr;
+    last.a = last.b = nullptr;
+    --pairCount_;
 }
 
 PhysicsWorld::Event& PhysicsWorld::PushEvent(Event::Kind kind, const Pair& p) {
@@ -701,7 +765,7 @@ void PhysicsWorld::OnBeginContact(b2Contact* contact) {
         p->contacts.push_back(contact);
         return;
     }
-    Pair& p = pairs_.emplace_back();
+    Pair& p = AddPair();
     p.a = a;
     p.b = b;
     p.refA = a;
@@ -726,8 +790,7 @@ void PhysicsWorld::OnEndContact(b2Contact* contact) {
     b2Body* bb = contact->GetFixtureB()->GetBody();
     if (a != p->a) std::swap(ba, bb);
     e.relativeVelocity = ToGlm(bb->GetLinearVelocity() - ba->GetLinearVelocity());
-    *p = std::move(pairs_.back());
-    pairs_.pop_back();
+    RemovePair(p);
 }
 
 void PhysicsWorld::OnPreSolve(b2Contact* contact) {

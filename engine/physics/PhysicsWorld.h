@@ -31,6 +31,11 @@ class Behaviour;
 // PhysicsStep applies pending changes, steps the simulation and writes the
 // bodies' poses to their transforms; AfterPhysicsStep breaks overloaded
 // joints and delivers the queued contact, trigger and joint-break callbacks.
+// Callbacks go to every behaviour of the collider's object (and of its
+// body's object), enabled or not, while that object is active. A contact
+// whose other collider was destroyed before delivery is dropped, so no
+// callback ever sees a dead collider; disabling a collider ends its contacts
+// with the usual exit callbacks.
 class PhysicsWorld final : public Subsystem {
 public:
     static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
@@ -129,6 +134,8 @@ private:
     void FillPoints(const Pair& p, Event& e) const;
     glm::vec2 RelativeVelocity(const Pair& p, const Event& e) const;
     Pair* FindPair(Collider2D* a, Collider2D* b);
+    Pair& AddPair();
+    void RemovePair(Pair* p);
     uint64_t PoseStamp(const class Transform* t) const;
     void SortBodies();
     void WriteBodyPose(Rigidbody2D* rb);
@@ -149,7 +156,9 @@ private:
     std::vector<Joint2D*> dirtyJoints_;
     std::vector<Rigidbody2D*> massDirty_;
     std::vector<Effector2D*> effectors_;
+    // Slots past pairCount_ are spare, kept with their capacity.
     std::vector<Pair> pairs_;
+    size_t pairCount_ = 0;
     std::vector<Event> events_;
     size_t eventCount_ = 0;
     std::vector<Event> delivering_;

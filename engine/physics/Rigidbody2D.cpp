@@ -13,6 +13,12 @@ using namespace phys;
 
 QE_REGISTER_COMPONENT(Rigidbody2D);
 
+namespace {
+// A non-finite value would poison the simulation; such requests are dropped.
+bool Finite(float x) { return std::isfinite(x); }
+bool Finite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
     : Component(other),
       bodyType_(other.bodyType_),
@@ -131,6 +137,7 @@ float Rigidbody2D::inertia() const {
 glm::vec2 Rigidbody2D::velocity() const { return body_ ? ToGlm(body_->GetLinearVelocity()) : velocity_; }
 
 void Rigidbody2D::SetVelocity(const glm::vec2& v) {
+    if (!Finite(v)) return;
     velocity_ = v;
     if (body_) body_->SetLinearVelocity(ToB2(v));
 }
@@ -140,6 +147,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!Finite(degreesPerSecond)) return;
     angularVelocity_ = degreesPerSecond;
     if (body_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
@@ -162,6 +170,7 @@ float Rigidbody2D::rotation() const {
 }
 
 void Rigidbody2D::SetPosition(const glm::vec2& p) {
+    if (!Finite(p)) return;
     if (body_) {
         body_->SetTransform(ToB2(p), body_->GetAngle());
         body_->SetAwake(true);
@@ -173,6 +182,7 @@ void Rigidbody2D::SetPosition(const glm::vec2& p) {
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
+    if (!Finite(degrees)) return;
     if (body_) {
         body_->SetTransform(body_->GetPosition(), degrees * kDegToRad);
         body_->SetAwake(true);
@@ -183,16 +193,19 @@ void Rigidbody2D::SetRotation(float degrees) {
 }
 
 void Rigidbody2D::MovePosition(const glm::vec2& p) {
+    if (!Finite(p)) return;
     hasMove_ = true;
     movePosition_ = p;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
+    if (!Finite(degrees)) return;
     hasMoveRotation_ = true;
     moveRotation_ = degrees;
 }
 
 void Rigidbody2D::AddForce(const glm::vec2& force, ForceMode2D mode) {
+    if (!Finite(force)) return;
     if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulseToCenter(ToB2(force), true);
     else body_->ApplyForceToCenter(ToB2(force), true);
@@ -203,12 +216,14 @@ void Rigidbody2D::AddRelativeForce(const glm::vec2& localForce, ForceMode2D mode
 }
 
 void Rigidbody2D::AddForceAtPosition(const glm::vec2& force, const glm::vec2& worldPoint, ForceMode2D mode) {
+    if (!Finite(force) || !Finite(worldPoint)) return;
     if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
     else body_->ApplyForce(ToB2(force), ToB2(worldPoint), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    if (!Finite(torque)) return;
     if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return;
     if (mode == ForceMode2D::Impulse) body_->ApplyAngularImpulse(torque, true);
     else body_->ApplyTorque(torque, true);

@@ -26,6 +26,10 @@ class Rigidbody2D final : public Component {
     RigidbodyType2D bodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D type);
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
+    // Kinematic, or back to dynamic.
+    void SetIsKinematic(bool kinematic) {
+        SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+    }
 
     float mass() const { return mass_; }
     void SetMass(float mass);

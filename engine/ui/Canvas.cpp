@@ -9,19 +9,29 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
 
 namespace qe {
 
+// Rectangles cache which objects carry canvases.
+Canvas::Canvas() { RectTransform::StructureChanged(); }
+Canvas::~Canvas() { RectTransform::StructureChanged(); }
+
 Canvas::Canvas(const Canvas& o)
     : Behaviour(o), renderMode(o.renderMode), sortingOrder(o.sortingOrder), referenceResolution(o.referenceResolution),
-      matchWidthOrHeight(o.matchWidthOrHeight), constantScaleFactor(o.constantScaleFactor), planeDistance(o.planeDistance) {}
+      matchWidthOrHeight(o.matchWidthOrHeight), constantScaleFactor(o.constantScaleFactor), planeDistance(o.planeDistance) {
+    RectTransform::StructureChanged();
+}
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { Engine::Get().GetSubsystem<UiSystem>().Register(this); }
+void Canvas::OnEnable() {
+    Engine::Get().GetSubsystem<UiSystem>().Register(this);
+    Engine::Get().GetSubsystem<UiInputBridge>();  // the UI listens to the input layer
+}
 
 void Canvas::OnDisable() {
     if (Engine* e = Engine::current())
@@ -29,6 +39,7 @@ void Canvas::OnDisable() {
 }
 
 glm::vec2 Canvas::ScreenSize() {
+    if (UiSystem* s = UiSystem::live()) return s->screenSize();
     if (Engine* e = Engine::current()) return e->GetSubsystem<UiSystem>().screenSize();
     return UiSystem::DefaultScreenSize();
 }
@@ -55,7 +66,14 @@ int Canvas::drawOrder() const { return sortingOrder + (renderMode == RenderMode:
 namespace {
 void WalkNode(GameObject* go, Canvas::WalkState state, const std::function<void(Graphic*, const Canvas::WalkState&)>& visit) {
     if (!go->activeInHierarchy()) return;
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) {
+        // Outside the UI tree's rectangles nothing is drawn, but children may have rectangles again.
+        for (Transform* c : go->transform()->children()) WalkNode(c->gameObject(), state, visit);
+        return;
+    }
+    const RectTransform::Parts& parts = rt->parts();
+    for (auto* g : parts.groups) {
         if (g->ignoreParentGroups) {
             state.alpha = g->alpha;
             state.interactable = g->interactable;
@@ -66,12 +84,11 @@ void WalkNode(GameObject* go, Canvas::WalkState state, const std::function<void(
             state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
         }
     }
-    if (auto* m = go->GetComponent<RectMask>(); m && m->enabled())
-        if (auto* rt = go->GetComponent<RectTransform>()) {
-            Rect r = rt->screenRect();
-            state.clip = state.clip ? state.clip->Intersect(r) : r;
-        }
-    for (auto* g : go->GetComponents<Graphic>())
+    if (parts.mask && parts.mask->enabled()) {
+        Rect r = rt->screenRect();
+        state.clip = state.clip ? state.clip->Intersect(r) : r;
+    }
+    for (auto* g : parts.graphics)
         if (g->enabled()) visit(g, state);
     for (Transform* c : go->transform()->children()) WalkNode(c->gameObject(), state, visit);
 }

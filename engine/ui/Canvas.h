@@ -30,8 +30,9 @@ class Canvas final : public Behaviour {
     float constantScaleFactor = 1.0f;           // used without a reference resolution
     float planeDistance = 100.0f;               // camera-space canvases (kept for content)
 
-    Canvas() = default;
+    Canvas();
     Canvas(const Canvas& o);
+    ~Canvas() override;
 
     void Awake() override;
     void OnEnable() override;

@@ -12,6 +12,10 @@ class CanvasGroup final : public Component {
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
+    CanvasGroup();
+    CanvasGroup(const CanvasGroup& o);
+    ~CanvasGroup() override;
+
     void Fields(FieldVisitor& v) override;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/IPointerEnterHandler.h"
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/IScrollHandler.h"
 #include "engine/ui/ISelectHandler.h"
 #include "engine/ui/ISubmitHandler.h"
 #include "engine/ui/InputField.h"
@@ -93,9 +95,11 @@ void EventSystem::InjectPointer(int id, glm::vec2 position, PointerPhase phase) 
         p.press = pressOwner;
         p.clickTarget = clickOwner;
         p.data.pointerPress = pressOwner;
-        // Pressing selects the pressed selectable, or clears the selection.
+        // Pressing selects the pressed selectable (when it can be used), or clears the selection.
         GameObject* selOwner = nullptr;
         FindEventHandler<ISelectHandler>(over, &selOwner);
+        if (selOwner)
+            if (auto* s = selOwner->GetComponent<Selectable>(); s && !s->IsInteractable()) selOwner = nullptr;
         if (selOwner != selected_.get()) SetSelectedGameObject(selOwner);
         GameObject* dragOwner = nullptr;
         if (auto* d = FindEventHandler<IDragHandler>(over, &dragOwner)) d->OnInitializePotentialDrag(p.data);
@@ -139,6 +143,13 @@ void EventSystem::InjectPointer(int id, glm::vec2 position, PointerPhase phase) 
     }
 }
 
+void EventSystem::InjectScroll(glm::vec2 position, glm::vec2 delta) {
+    PointerEventData data;
+    data.position = position;
+    data.pointerEnter = RaycastTopmost(position);
+    if (auto* h = FindEventHandler<IScrollHandler>(data.pointerEnter)) h->OnScroll(data, delta);
+}
+
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     if (selected_.get() == go) return;
     if (GameObject* old = selected_.get()) {
@@ -160,7 +171,10 @@ void EventSystem::Register(Selectable* s) {
 }
 void EventSystem::Unregister(Selectable* s) { std::erase(selectables_, s); }
 
-void EventSystem::InjectKey(const std::string& key, bool down) {
+void EventSystem::InjectKey(const std::string& rawKey, bool down) {
+    // Key names as the input layer writes them: lower case ("return", "up", "escape").
+    std::string key = rawKey;
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (GameObject* sel = selected_.get()) {
         bool used = false;
         for (GameObject* g : Chain(sel)) {
@@ -175,11 +189,11 @@ void EventSystem::InjectKey(const std::string& key, bool down) {
         if ((*it)->OnKey(key, down)) return;
     }
     if (!down) return;
-    if (key == "Up") InjectNavigation(MoveDirection::Up);
-    else if (key == "Down") InjectNavigation(MoveDirection::Down);
-    else if (key == "Left") InjectNavigation(MoveDirection::Left);
-    else if (key == "Right") InjectNavigation(MoveDirection::Right);
-    else if (key == "Return" || key == "Enter" || key == "Keypad Enter") {
+    if (key == "up") InjectNavigation(MoveDirection::Up);
+    else if (key == "down") InjectNavigation(MoveDirection::Down);
+    else if (key == "left") InjectNavigation(MoveDirection::Left);
+    else if (key == "right") InjectNavigation(MoveDirection::Right);
+    else if (key == "return" || key == "enter" || key == "keypad enter") {
         if (GameObject* sel = selected_.get())
             if (sel->activeInHierarchy())
                 if (auto* s = FindEventHandler<ISubmitHandler>(sel)) s->OnSubmit();
@@ -187,9 +201,9 @@ void EventSystem::InjectKey(const std::string& key, bool down) {
 }
 
 void EventSystem::InjectGamepadButton(int button, bool down) {
-    if (button == 0) InjectKey("Return", down);
-    else if (button == 1) InjectKey("Escape", down);
-    else InjectKey("JoystickButton" + std::to_string(button), down);
+    if (button == 0) InjectKey("return", down);
+    else if (button == 1) InjectKey("escape", down);
+    else InjectKey("joystick button " + std::to_string(button), down);
 }
 
 void EventSystem::InjectNavigation(MoveDirection dir) {
@@ -216,6 +230,14 @@ void EventSystem::InjectNavigation(MoveDirection dir) {
         return;
     }
     if (Selectable* next = current->FindSelectable(dir)) SetSelectedGameObject(next->gameObject());
+}
+
+std::optional<Rect> EventSystem::textInputRect() const {
+    GameObject* sel = selected_.get();
+    if (!sel || !sel->activeInHierarchy()) return std::nullopt;
+    auto* f = sel->GetComponent<InputField>();
+    if (!f || !f->isFocused()) return std::nullopt;
+    return f->screenRect();
 }
 
 void EventSystem::InjectText(const std::string& utf8) {

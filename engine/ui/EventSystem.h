@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Subsystem.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/Rect.h"
 
 namespace qe {
 
@@ -23,7 +25,7 @@ enum class MoveDirection { Left, Up, Right, Down };
 // object on the target's parent chain that handles it). Keys go first to the
 // selected object's key handlers, then to the registered key handlers (last
 // added first), then drive selection: arrows navigate, Return / Enter / the
-// game pad's confirm button submit.
+// game pad's confirm button submit. Key names are lower case.
 //
 // Input arrives through the Inject functions; they act at once.
 class EventSystem final : public Subsystem {
@@ -34,12 +36,18 @@ public:
     float dragThreshold = 10.0f;  // pixels
 
     void InjectPointer(int pointerId, glm::vec2 position, PointerPhase phase);
+    // Mouse-wheel steps at a screen point (y positive scrolls up).
+    void InjectScroll(glm::vec2 position, glm::vec2 delta);
+    // Keys by the input layer's names ("return", "up", "escape"; any case).
     void InjectKey(const std::string& key, bool down);
-    // Game-pad buttons: 0 confirms (submit), 1 cancels (offered to key handlers as "Escape").
+    // Game-pad buttons: 0 confirms (as "return"), 1 cancels (as "escape").
     void InjectGamepadButton(int button, bool down);
     void InjectNavigation(MoveDirection direction);
     // Typed text (UTF-8) for the focused input field.
     void InjectText(const std::string& utf8);
+    // While an input field is being edited: its rectangle on screen, so the
+    // input layer starts text input (on-screen keyboard, IME) there; none otherwise.
+    std::optional<Rect> textInputRect() const;
 
     GameObject* selectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* go);

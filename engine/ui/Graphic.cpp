@@ -6,6 +6,13 @@
 
 namespace qe {
 
+// Rectangles cache the graphics of their objects.
+Graphic::Graphic() { RectTransform::PartsChanged(); }
+Graphic::Graphic(const Graphic& o) : Behaviour(o), color(o.color), raycastTarget(o.raycastTarget) {
+    RectTransform::PartsChanged();
+}
+Graphic::~Graphic() { RectTransform::PartsChanged(); }
+
 void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }

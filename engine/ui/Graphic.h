@@ -33,8 +33,9 @@ public:
     virtual bool Raycast(glm::vec2 screenPoint) const;
 
 protected:
-    Graphic() = default;
-    Graphic(const Graphic& o) : Behaviour(o), color(o.color), raycastTarget(o.raycastTarget) {}
+    Graphic();
+    Graphic(const Graphic& o);
+    ~Graphic() override;
     // A quad covering local rectangle [a, b] with uvs [uvA, uvB].
     static void EmitQuad(DrawList& list, const glm::mat3& m, glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB,
                          glm::vec4 color, uint32_t texture);

@@ -35,7 +35,6 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     bool controlMain = main == 0 ? childControlWidth : childControlHeight;
     bool controlCross = main == 0 ? childControlHeight : childControlWidth;
     bool expandMain = main == 0 ? childForceExpandWidth : childForceExpandHeight;
-    bool expandCross = main == 0 ? childForceExpandHeight : childForceExpandWidth;
     float extra = inner[main] - total;
     float perChild = 0;
     if (extra > 0 && expandMain && controlMain && !children.empty()) {
@@ -48,7 +47,9 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     for (size_t i = 0; i < children.size(); ++i) {
         glm::vec2 s = childSizes[i];
         s[main] += perChild;
-        if (controlCross && expandCross) s[cross] = inner[cross];
+        // A controlled cross size fills the group (there are no preferred sizes
+        // to use instead), so rows follow when the group is resized.
+        if (controlCross) s[cross] = inner[cross];
         glm::vec2 pos;
         pos[main] = cursor;
         pos[cross] = padMin[cross] + std::max(0.0f, inner[cross] - s[cross]) * align[cross];

@@ -3,7 +3,9 @@
 
 namespace qe {
 
-// Lines the children up along one axis with `spacing` between them.
+// Lines the children up along one axis with `spacing` between them. A
+// controlled size across the line fills the group; along the line the
+// children keep their sizes, and with force-expand share out spare room.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float spacing = 0.0f;

@@ -7,7 +7,7 @@ namespace qe {
 class IKeyHandler {
 public:
     virtual ~IKeyHandler() = default;
-    // `key` is the key's name ("Return", "Escape", "Up", "R", ...).
+    // `key` is the key's name in lower case ("return", "escape", "up", "r", ...).
     virtual bool OnKey(const std::string& key, bool down) = 0;
 };
 

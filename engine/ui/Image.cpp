@@ -20,8 +20,8 @@ const UiSprite& Image::spriteData() {
 void Image::Populate(DrawList& list, float groupAlpha) {
     auto* rt = rectTransform();
     if (!rt) return;
-    Rect r = rt->rect();
-    glm::mat3 m = rt->localToScreen();
+    glm::mat3 m;
+    Rect r = rt->rect(m);
     glm::vec4 c = finalColor(groupAlpha);
     const UiSprite& s = spriteData();
     switch (type) {
@@ -113,7 +113,8 @@ void Image::PopulateFilled(DrawList& list, const glm::mat3& m, const Rect& r, gl
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     QE_FIELD(v, sprite);
-    QE_FIELD(v, type);
+    // "type" names the component itself in documents.
+    VisitField(v, "imageType", type);
     QE_FIELD(v, fillMethod);
     QE_FIELD(v, fillAmount);
     QE_FIELD(v, fillOrigin);

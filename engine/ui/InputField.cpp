@@ -1,7 +1,11 @@
 #include "engine/ui/InputField.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
@@ -52,7 +56,8 @@ bool IsAsciiAlnum(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c 
 
 InputField::InputField(const InputField& o)
     : Selectable(o), IPointerClickHandler(o), ISubmitHandler(o), IKeyHandler(o), textComponent(o.textComponent),
-      placeholder(o.placeholder), characterLimit(o.characterLimit), contentType(o.contentType), text_(o.text_) {}
+      placeholder(o.placeholder), caret(o.caret), caretBlinkRate(o.caretBlinkRate), characterLimit(o.characterLimit),
+      contentType(o.contentType), text_(o.text_) {}
 
 void InputField::Awake() {
     Selectable::Awake();
@@ -132,7 +137,7 @@ void InputField::OnDeselect() {
 bool InputField::OnKey(const std::string& key, bool down) {
     if (!focused_) return false;
     if (!down) return true;
-    if (key == "Backspace") {
+    if (key == "backspace") {
         if (!text_.empty()) {
             size_t i = text_.size() - 1;
             while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
@@ -140,9 +145,9 @@ bool InputField::OnKey(const std::string& key, bool down) {
             Refresh();
             onValueChanged.Invoke(text_);
         }
-    } else if (key == "Return" || key == "Enter" || key == "Keypad Enter") {
+    } else if (key == "return" || key == "enter" || key == "keypad enter") {
         DeactivateInputField();
-    } else if (key == "Escape") {
+    } else if (key == "escape") {
         bool changed = text_ != original_;
         text_ = original_;
         if (changed) onValueChanged.Invoke(text_);
@@ -154,12 +159,40 @@ bool InputField::OnKey(const std::string& key, bool down) {
 void InputField::Refresh() {
     if (textComponent) textComponent->text = text_;
     if (placeholder) placeholder->SetEnabled(text_.empty());
+    caretSince_ = Time::unscaledTime();  // solid while typing
+    PlaceCaret();
+}
+
+void InputField::PlaceCaret() {
+    if (!caret) return;
+    bool on = focused_ && isActiveAndEnabled();
+    if (on && caretBlinkRate > 0) {
+        float phase = std::fmod((Time::unscaledTime() - caretSince_) * caretBlinkRate, 1.0f);
+        on = phase < 0.5f;
+    }
+    if (caret->enabled() != on) caret->SetEnabled(on);
+    if (!on || !textComponent) return;
+    auto* rt = caret->rectTransform();
+    auto* box = textComponent->rectTransform();
+    if (!rt || !box) return;
+    float width = textComponent->Measure(textComponent->resolvedFontSize(), 0.0f).x;
+    float room = box->rect().width();
+    int column = static_cast<int>(textComponent->alignment) % 3;  // left, centre, right
+    float x = column == 0 ? width : column == 1 ? (room + width) * 0.5f : room;
+    rt->anchoredPosition.x = x;
+}
+
+void InputField::Update() {
+    Selectable::Update();
+    PlaceCaret();
 }
 
 void InputField::Fields(FieldVisitor& v) {
     Selectable::Fields(v);
     QE_FIELD(v, textComponent);
     QE_FIELD(v, placeholder);
+    QE_FIELD(v, caret);
+    QE_FIELD(v, caretBlinkRate);
     QE_FIELD(v, characterLimit);
     QE_FIELD(v, contentType);
     VisitField(v, "text", text_);

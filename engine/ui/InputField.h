@@ -23,6 +23,10 @@ class InputField final : public Selectable, public IPointerClickHandler, public 
 
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;  // shown while the text is empty
+    // Blinks after the last character while editing; a child of the text
+    // object, anchored at its left middle.
+    Ref<Graphic> caret;
+    float caretBlinkRate = 1.0f;  // blinks per second
     int characterLimit = 0;    // code points; 0 is unlimited
     ContentType contentType = ContentType::Standard;
 
@@ -45,6 +49,7 @@ class InputField final : public Selectable, public IPointerClickHandler, public 
 
     void Awake() override;
     void OnDisable() override;
+    void Update() override;
     void OnPointerClick(const PointerEventData& e) override;
     void OnSubmit() override;
     void OnDeselect() override;
@@ -55,6 +60,8 @@ private:
     void Refresh();
     std::string text_, original_;
     bool focused_ = false;
+    float caretSince_ = 0.0f;  // unscaled time the caret last restarted
+    void PlaceCaret();
 };
 
 }  // namespace qe

@@ -7,6 +7,9 @@ namespace qe {
 // its rectangle (scroll viewports).
 class RectMask final : public Behaviour {
     QE_COMPONENT(RectMask)
+    RectMask();
+    RectMask(const RectMask& o);
+    ~RectMask() override;
 };
 
 }  // namespace qe

@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace qe {
@@ -30,7 +31,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 ScrollRect::ScrollRect(const ScrollRect& o)
     : Behaviour(o), IDragHandler(o), content(o.content), viewport(o.viewport), horizontal(o.horizontal), vertical(o.vertical),
-      movementType(o.movementType), elasticity(o.elasticity), inertia(o.inertia), decelerationRate(o.decelerationRate) {}
+      movementType(o.movementType), elasticity(o.elasticity), inertia(o.inertia), decelerationRate(o.decelerationRate),
+      scrollSensitivity(o.scrollSensitivity), followSelection(o.followSelection) {}
 
 RectTransform* ScrollRect::view() const { return viewport ? viewport.get() : GetComponent<RectTransform>(); }
 
@@ -115,8 +117,47 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::OnScroll(const PointerEventData&, glm::vec2 delta) {
+    if (!isActiveAndEnabled() || !content || dragging_) return;
+    // A wheel step up shows what is above: the content moves down.
+    glm::vec2 pos = content->anchoredPosition - delta * scrollSensitivity;
+    // Wheel scrolling stops at the edges, even for elastic lists.
+    if (movementType != MovementType::Unrestricted) pos += CalculateOffset(pos - content->anchoredPosition);
+    velocity = {0, 0};
+    SetContentPosition(pos);
+}
+
+void ScrollRect::RevealSelection() {
+    EventSystem* es = EventSystem::current();
+    GameObject* sel = es ? es->selectedGameObject() : nullptr;
+    if (sel == lastSelected_.get()) return;
+    lastSelected_ = sel;
+    if (!sel || !sel->transform()->IsChildOf(content->transform()) || sel == content->gameObject()) return;
+    auto* item = sel->GetComponent<RectTransform>();
+    if (!item) return;
+    glm::vec2 c[4];
+    item->GetScreenCorners(c);
+    Rect r{ToViewLocal(c[0]), ToViewLocal(c[0])};
+    for (auto& p : c) {
+        r.min = glm::min(r.min, ToViewLocal(p));
+        r.max = glm::max(r.max, ToViewLocal(p));
+    }
+    Rect v = viewBounds();
+    glm::vec2 shift{0.0f};
+    bool axes[2] = {horizontal, vertical};
+    for (int a = 0; a < 2; ++a) {
+        if (!axes[a]) continue;
+        if (r.max[a] > v.max[a]) shift[a] = v.max[a] - r.max[a];
+        if (r.min[a] + shift[a] < v.min[a]) shift[a] = v.min[a] - r.min[a];
+    }
+    if (shift == glm::vec2(0.0f)) return;
+    velocity = {0, 0};
+    SetContentPosition(content->anchoredPosition + shift);
+}
+
 void ScrollRect::LateUpdate() {
     if (!content) return;
+    if (followSelection && !dragging_) RevealSelection();
     float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
     glm::vec2 offset = CalculateOffset({0, 0});
@@ -181,6 +222,8 @@ void ScrollRect::Fields(FieldVisitor& v) {
     QE_FIELD(v, elasticity);
     QE_FIELD(v, inertia);
     QE_FIELD(v, decelerationRate);
+    QE_FIELD(v, scrollSensitivity);
+    QE_FIELD(v, followSelection);
 }
 
 QE_REGISTER_COMPONENT(ScrollRect);

@@ -2,6 +2,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/IDragHandler.h"
+#include "engine/ui/IScrollHandler.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvent.h"
@@ -10,11 +11,13 @@ namespace qe {
 
 class RectTransform;
 
-// Moves its `content` inside its `viewport` by dragging, with inertia after
-// release and an elastic pull back when dragged past the content's edges.
+// Moves its `content` inside its `viewport` by dragging or the mouse wheel,
+// with inertia after release and an elastic pull back when dragged past the
+// content's edges. When the selection moves (keys, game pad) to an item of
+// the content that is not fully in view, the content scrolls to show it.
 // Motion runs on real time. Snapping to items is left to the game (it can
 // read `velocity` and set `normalizedPosition`).
-class ScrollRect final : public Behaviour, public IDragHandler {
+class ScrollRect final : public Behaviour, public IDragHandler, public IScrollHandler {
     QE_COMPONENT(ScrollRect)
 
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
@@ -27,6 +30,8 @@ class ScrollRect final : public Behaviour, public IDragHandler {
     float elasticity = 0.1f;        // seconds to settle back
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept after one second
+    float scrollSensitivity = 40.0f;  // canvas units per wheel step
+    bool followSelection = true;
     UiEvent<glm::vec2> onValueChanged;
 
     ScrollRect() = default;
@@ -44,6 +49,7 @@ class ScrollRect final : public Behaviour, public IDragHandler {
     void OnBeginDrag(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnEndDrag(const PointerEventData& e) override;
+    void OnScroll(const PointerEventData& e, glm::vec2 delta) override;
     void LateUpdate() override;
     void Fields(FieldVisitor& v) override;
 
@@ -58,6 +64,8 @@ private:
     bool dragging_ = false;
     glm::vec2 pointerStart_{0.0f}, contentStart_{0.0f}, previousPosition_{0.0f};
     bool hasPrevious_ = false;
+    Ref<GameObject> lastSelected_;
+    void RevealSelection();
 };
 
 }  // namespace qe

@@ -37,7 +37,8 @@ bool Selectable::IsInteractable() const {
     if (!interactable) return false;
     for (GameObject* g = gameObject(); g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
+        auto* rt = g->GetComponent<RectTransform>();
+        for (auto* cg : rt ? rt->parts().groups : g->GetComponents<CanvasGroup>()) {
             if (!cg->interactable) return false;
             if (cg->ignoreParentGroups) stop = true;
         }

@@ -98,9 +98,13 @@ float Text::resolvedFontSize() const {
 void Text::Populate(DrawList& list, float groupAlpha) {
     auto* rt = rectTransform();
     if (!rt || text.empty()) return;
-    glm::mat3 m = rt->localToScreen();
+    glm::mat3 m;
+    Rect local = rt->rect(m);
     float scale = glm::length(glm::vec2(m[1]));  // the vertical axis sets the glyph size
-    Rect r = rt->screenRect();
+    // The layout box on screen: the bounds of the rectangle's corners.
+    glm::vec2 c0 = TransformPoint2D(m, local.min), c1 = TransformPoint2D(m, {local.min.x, local.max.y});
+    glm::vec2 c2 = TransformPoint2D(m, local.max), c3 = TransformPoint2D(m, {local.max.x, local.min.y});
+    Rect r{glm::min(glm::min(c0, c1), glm::min(c2, c3)), glm::max(glm::max(c0, c1), glm::max(c2, c3))};
     TextRun run;
     run.text = text;
     run.font = font;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -14,6 +15,13 @@ namespace qe {
 glm::vec2 UiSystem::DefaultScreenSize() {
     auto& o = LaunchOptions::current();
     return {static_cast<float>(o.width > 0 ? o.width : 1280), static_cast<float>(o.height > 0 ? o.height : 720)};
+}
+
+glm::vec2 UiSystem::screenSize() const {
+    if (screenSize_.x > 0 && screenSize_.y > 0) return screenSize_;
+    int w = Screen::width(), h = Screen::height();
+    if (w > 0 && h > 0) return {static_cast<float>(w), static_cast<float>(h)};
+    return DefaultScreenSize();
 }
 
 void UiSystem::Register(Canvas* c) {

@@ -16,7 +16,14 @@ class LayoutGroup;
 // render phase, submits their draw lists (before the renderer draws them).
 class UiSystem final : public Subsystem {
 public:
-    glm::vec2 screenSize() const { return screenSize_; }
+    UiSystem() { live_ = this; }
+    ~UiSystem() override { if (live_ == this) live_ = nullptr; }
+    // The running UI system, or null.
+    static UiSystem* live() { return live_; }
+
+    // The drawing surface's size in pixels, unless one was set.
+    glm::vec2 screenSize() const;
+    // Fixes the size (tests, tools); a zero size follows the screen again.
     void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
     // The window size the program was started with.
     static glm::vec2 DefaultScreenSize();
@@ -44,7 +51,8 @@ public:
     int order() const override { return -100; }
 
 private:
-    glm::vec2 screenSize_ = DefaultScreenSize();
+    glm::vec2 screenSize_{0.0f};
+    static inline UiSystem* live_ = nullptr;
     std::vector<Canvas*> canvases_;
     std::vector<LayoutGroup*> layoutGroups_;
 };

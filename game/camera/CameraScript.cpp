@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/PlayerPrefsHelper.h"
 #include "game/core/PlayerPrefsKeys.h"
 
@@ -28,23 +29,34 @@ float CameraScript::SmoothDamp(float current, float target, float& velocity, flo
     return result;
 }
 
+void CameraScript::Awake() {
+    camera_ = GetComponent<qe::Camera>();
+    if (!camera_) camera_ = gameObject()->AddComponent<qe::Camera>();
+}
+
+qe::Renderer* CameraScript::background() const {
+    for (qe::Transform* child : transform()->children())
+        if (auto* r = child->gameObject()->GetComponentInChildren<qe::MeshRenderer>()) return r;
+    return nullptr;
+}
+
 void CameraScript::Start() {
-    orthographic = DefaultOrthographic;
-    fieldOfView = DefaultFieldOfView;
-    farClipPlane = DefaultFarClipPlane;
+    camera_->orthographic = DefaultOrthographic;
+    camera_->fieldOfView = DefaultFieldOfView;
+    camera_->farClipPlane = DefaultFarClipPlane;
     transform()->SetRotation(qe::Transform::QuatFromEuler(DefaultRotation));
-    if (background) {
-        background->transform()->SetLocalPosition(DefaultBackgroundPosition);
-        background->transform()->SetLocalScale(DefaultBackgroundScale);
+    if (qe::Renderer* bg = background()) {
+        bg->transform()->SetLocalPosition(DefaultBackgroundPosition);
+        bg->transform()->SetLocalScale(DefaultBackgroundScale);
     }
     UpdateOffset();
-    position_ = (player ? player->transform()->position() : transform()->position() - offset_) + offset_;
+    position_ = player ? player->transform()->position() + offset_ : transform()->position();
     transform()->SetPosition(position_);
     limitZoom_ = PlayerPrefsHelper::GetBool(PlayerPrefsKeys::LimitZoomEnabled);
 }
 
 void CameraScript::UpdateOffset() {
-    const float a = aspect;
+    const float a = camera_->aspect();
     const float yaw = transform()->eulerAngles().y;
     const float s = std::sin(yaw * 0.017453292f) * offsetBase_.z;
     offset_ = {s, offsetBase_.y, offsetBase_.z};
@@ -53,23 +65,14 @@ void CameraScript::UpdateOffset() {
     if (a < wide_16_9) offset_ *= (wide_16_9 - a + 1.0f);
 
     glm::vec3 min, max;
-    if (background && backgroundBounds && backgroundBounds(min, max)) {
-        const float span = WorldToViewportPoint(max).x - WorldToViewportPoint(min).x;
+    if (qe::Renderer* bg = background(); bg && bg->WorldBounds(min, max)) {
+        const float span = camera_->WorldToViewportPoint(max).x - camera_->WorldToViewportPoint(min).x;
         // A background behind the camera or of no width cannot be fitted.
         if (span > 1e-6f && std::isfinite(span)) {
-            qe::Transform* t = background->transform();
+            qe::Transform* t = bg->transform();
             t->SetLocalScale(t->localScale() * (1.1f / span));
         }
     }
-}
-
-glm::vec3 CameraScript::WorldToViewportPoint(const glm::vec3& world) const {
-    const glm::vec3 local = glm::inverse(transform()->rotation()) * (world - transform()->position());
-    if (orthographic || local.z == 0.0f) return {0.5f, 0.5f, local.z};
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    const float x = local.x / (local.z * tanHalf * aspect);
-    const float y = local.y / (local.z * tanHalf);
-    return {0.5f + 0.5f * x, 0.5f + 0.5f * y, local.z};
 }
 
 void CameraScript::FixedUpdate() {
@@ -100,7 +103,6 @@ void CameraScript::Fields(qe::FieldVisitor& v) {
     QE_FIELD(v, player);
     QE_FIELD(v, endPosition);
     QE_FIELD(v, finished);
-    QE_FIELD(v, background);
 }
 
 }  // namespace qx

@@ -1,20 +1,18 @@
 #pragma once
-#include <functional>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 
 namespace qx {
 
 // The level camera: follows the vehicle from the side and a little ahead with
 // critically damped smoothing, zooms out when it lags behind fast motion,
 // never passes the level's end and settles above the end after the finish.
-//
-// The projection settings live here (`orthographic`, `fieldOfView`,
-// `farClipPlane`, `aspect`); the renderer's camera on the same object copies
-// them, and whoever owns the screen keeps `aspect` current.
+// Drives the camera on its own object (adding one if there is none); a mesh
+// below it (the sky) is kept one and a tenth screen widths wide.
 class CameraScript final : public qe::Behaviour {
     QE_COMPONENT(CameraScript)
 
@@ -32,34 +30,23 @@ class CameraScript final : public qe::Behaviour {
     glm::vec3 endPosition{0.0f};
     bool finished = false;
 
-    // The sky mesh hanging below the camera, if any.
-    qe::Ref<qe::GameObject> background;
-    // World bounds of the background's mesh; without it the background is
-    // not rescaled to the screen width.
-    std::function<bool(glm::vec3& min, glm::vec3& max)> backgroundBounds;
-
-    // Screen width / height.
-    float aspect = wide_16_9;
-    bool orthographic = DefaultOrthographic;
-    float fieldOfView = DefaultFieldOfView;
-    float farClipPlane = DefaultFarClipPlane;
-
     // One critically damped smoothing step from `current` toward `target`
     // over `smoothTime`, without a speed limit; updates `velocity`.
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
 
-    // Recomputes the follow offset for the current aspect ratio (and rescales
+    // Recomputes the follow offset for the camera's aspect ratio (and rescales
     // the background to 1.1 screen widths).
     void UpdateOffset();
-    // Viewport point (0..1 across the screen) of a world point, for this
-    // camera's pose and projection.
-    glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
 
     const glm::vec3& offset() const { return offset_; }
     const glm::vec3& position() const { return position_; }
     float zoom() const { return zoom_; }
     bool limitZoom() const { return limitZoom_; }
+    qe::Camera* camera() const { return camera_.get(); }
+    // The background's renderer (the first mesh renderer below the camera), if any.
+    qe::Renderer* background() const;
 
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void Fields(qe::FieldVisitor& v) override;
@@ -71,6 +58,7 @@ private:
     bool limitZoom_ = false;
     glm::vec3 position_{0.0f};
     float zoom_ = 1.0f;
+    qe::Ref<qe::Camera> camera_;
 };
 
 }  // namespace qx

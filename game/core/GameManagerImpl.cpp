@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GamesServices.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/QualitySettings.h"
 #include "game/core/DateTimeExtenstions.h"
 #include "game/core/PlayerData.h"
 #include "game/core/PlayerPrefsHelper.h"
@@ -441,9 +442,15 @@ void GameManagerImpl::SetSaveBattery(bool value) {
 }
 
 void GameManagerImpl::ApplyPerformanceSettings() {
-    // Shadows and vertical sync belong to the renderer's quality settings,
-    // which read the same preference; the frame rate is set here.
-    qe::Application::SetTargetFrameRate(SaveBattery() ? 30 : 60);
+    if (SaveBattery()) {
+        qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
+        qe::QualitySettings::SetVSyncCount(0);
+        qe::QualitySettings::SetTargetFrameRate(30);
+    } else {
+        qe::QualitySettings::SetShadows(qe::ShadowQuality::HardOnly);
+        qe::QualitySettings::SetVSyncCount(1);
+        qe::QualitySettings::SetTargetFrameRate(60);
+    }
 }
 
 void GameManagerImpl::ResetProgress(const qe::Guid& device) {

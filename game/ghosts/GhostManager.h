@@ -15,6 +15,9 @@ public:
     GhostManager() = delete;
 
     static void CheckCache() { instance()->CheckCache(); }
+    static std::optional<GhostMetadata> FindPersonalBest(const std::string& level) {
+        return instance()->FindPersonalBest(level);
+    }
     static std::optional<GhostMetadata> GetMetadata(const qe::Guid& ride) { return instance()->GetMetadata(ride); }
     static std::shared_ptr<GhostFile> GetGhost(const qe::Guid& ride) { return instance()->GetGhost(ride); }
     static bool AddGhost(const GhostMetadata& metadata, const GhostFile& file) {

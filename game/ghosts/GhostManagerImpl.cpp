@@ -181,4 +181,22 @@ void GhostManagerImpl::CheckCache() {
 
 QE_REGISTER_COMPONENT(GhostManagerImpl);
 
+std::optional<GhostMetadata> GhostManagerImpl::FindPersonalBest(const std::string& level) {
+    std::optional<GhostMetadata> best;
+    std::error_code ec;
+    if (directory.empty() || !std::filesystem::is_directory(directory, ec)) return best;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        if (entry.path().extension() != ".meta") continue;
+        auto ride = qe::Guid::Parse(entry.path().stem().string());
+        if (!ride) continue;
+        auto metadata = GetMetadata(*ride);
+        if (!metadata || !metadata->personalBest || metadata->level != level) continue;
+        if (!std::filesystem::exists(GhostPath(*ride), ec)) continue;
+        bool better = !best || metadata->distance > best->distance ||
+                      (metadata->distance == best->distance && metadata->time < best->time);
+        if (better) best = metadata;
+    }
+    return best;
+}
+
 }  // namespace qx

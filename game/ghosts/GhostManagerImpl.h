@@ -50,6 +50,10 @@ class GhostManagerImpl final : public qe::Behaviour {
     // calls `callback` (also when the download failed).
     void AddMetadata(const GhostMetadata& metadata, std::function<void()> callback);
 
+    // The player's own best cached ride of a level (the longest, then the
+    // quickest personal best with its ghost file), raced when the server
+    // names no ghost.
+    std::optional<GhostMetadata> FindPersonalBest(const std::string& level);
     std::filesystem::path GhostPath(const qe::Guid& ride) const;
     std::filesystem::path MetadataPath(const qe::Guid& ride) const;
 

@@ -11,6 +11,8 @@
 
 namespace qx {
 
+class CarScript;
+
 // Shared base of the ghost recorder and player. Counts the physics steps
 // since it was first enabled and hands each one to the per-step operation.
 // The recording and playback arithmetic works on poses alone; the chassis is
@@ -21,6 +23,8 @@ public:
     // vehicle binding when the component is put on a vehicle, before it is
     // enabled.
     qe::Ref<qe::Transform> chassisTransform;
+    // The vehicle component on the same object, when there is one.
+    qe::Ref<CarScript> vehicle;
     // The recording being written or played.
     std::shared_ptr<GhostFile> file;
     // Physics steps since the component was first enabled.
@@ -36,7 +40,7 @@ public:
     void Fields(qe::FieldVisitor& v) override;
 
 protected:
-    GhostVehicle() = default;
+    GhostVehicle();
     // A copy gets a file of its own, so two components never write one recording.
     GhostVehicle(const GhostVehicle& other);
 

@@ -1,5 +1,11 @@
 #include "game/ghosts/GhostVehiclePlayer.h"
 
+#include <cmath>
+
+#include "engine/physics/HingeJoint2D.h"
+#include "game/vehicles/CarScript.h"
+#include "game/vehicles/HeadCollisionScript.h"
+
 #include <cstdlib>
 
 #include "engine/core/ComponentRegistry.h"
@@ -17,6 +23,15 @@ void GhostVehiclePlayer::Awake() {
     // A copy of a ghost already has its look.
     GhostRenderer* look = gameObject()->GetComponent<GhostRenderer>();
     renderer_ = look ? look : gameObject()->AddComponent<GhostRenderer>();
+    // A puppet: no controls, motors or fuel, no crash detection, and joints
+    // that do not tear when the chassis is moved by hand.
+    if (vehicle) vehicle->SetEnabled(false);
+    if (vehicle && vehicle->chassis) chassisBody_ = vehicle->chassis->GetComponent<qe::Rigidbody2D>();
+    for (auto* head : gameObject()->GetComponentsInChildren<HeadCollisionScript>(true)) qe::DestroyImmediate(head);
+    for (auto* hinge : gameObject()->GetComponentsInChildren<qe::HingeJoint2D>()) {
+        if (std::isfinite(hinge->breakForce)) hinge->breakForce *= 100;
+        if (std::isfinite(hinge->breakTorque)) hinge->breakTorque *= 100;
+    }
 }
 
 void GhostVehiclePlayer::OnEnable() {
@@ -26,6 +41,8 @@ void GhostVehiclePlayer::OnEnable() {
         SetEnabled(false);
         return;
     }
+    if (vehicle) vehicle->Unleash();
+    if (chassisBody_) chassisBody_->SetBodyType(qe::RigidbodyType2D::Kinematic);
     MoveChassis();
 }
 
@@ -74,12 +91,20 @@ bool GhostVehiclePlayer::Play(int64_t stepNumber) {
 void GhostVehiclePlayer::Step(int64_t stepNumber) {
     bool more = Play(stepNumber);
     MoveChassis();
-    // Out of records: the ghost stays where it ended. The physics binding
-    // turns the ghost's bodies static at this point.
-    if (!more) SetEnabled(false);
+    // Out of records: the ghost stays frozen where it ended.
+    if (!more) {
+        for (auto* body : gameObject()->GetComponentsInChildren<qe::Rigidbody2D>(true))
+            body->SetBodyType(qe::RigidbodyType2D::Static);
+        SetEnabled(false);
+    }
 }
 
 void GhostVehiclePlayer::MoveChassis() {
+    if (chassisBody_ && chassisBody_->isKinematic()) {
+        chassisBody_->MovePosition({restoredPosition.x, restoredPosition.y});
+        chassisBody_->MoveRotation(restoredRotation);
+        return;
+    }
     if (!chassisTransform) return;
     float z = chassisTransform->position().z;
     chassisTransform->SetPosition({restoredPosition.x, restoredPosition.y, z});

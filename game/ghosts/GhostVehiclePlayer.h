@@ -2,6 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "game/ghosts/GhostRenderer.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/ghosts/GhostVehicle.h"
 
 namespace qx {
@@ -55,6 +56,7 @@ private:
     void MoveChassis();
     bool playing_ = false;
     qe::Ref<GhostRenderer> renderer_;
+    qe::Ref<qe::Rigidbody2D> chassisBody_;
 };
 
 }  // namespace qx

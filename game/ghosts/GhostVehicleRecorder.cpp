@@ -1,5 +1,7 @@
 #include "game/ghosts/GhostVehicleRecorder.h"
 
+#include "game/vehicles/CarScript.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +20,7 @@ constexpr int64_t kMinFrames = 4;
 
 void GhostVehicleRecorder::Awake() {
     GhostVehicle::Awake();
+    if (vehicleIdentifier.empty() && vehicle) vehicleIdentifier = vehicle->identifier;
     file = std::make_shared<GhostFile>();
     if (!vehicleIdentifier.empty()) file->Vehicle = vehicleIdentifier;
 }

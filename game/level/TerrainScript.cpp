@@ -9,27 +9,18 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PlatformEffector2D.h"
 #include "engine/platform/ContentStore.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace qx {
 
 QE_REGISTER_COMPONENT(TerrainScript);
 
-namespace {
-
-std::shared_ptr<qe::PhysicsMaterial2D> LoadMaterial(const std::string& path) {
-    return std::dynamic_pointer_cast<qe::PhysicsMaterial2D>(qe::ContentStore::LoadAsset(
-        path, []() -> std::shared_ptr<qe::Asset> { return std::make_shared<qe::PhysicsMaterial2D>(); }));
-}
-
-}  // namespace
-
 void TerrainScript::Fields(qe::FieldVisitor& v) {
     Behaviour::Fields(v);
     QE_FIELD(v, points);
     QE_FIELD(v, bounds);
-    std::string path = material ? material->contentPath : std::string();
-    v.AssetField("material", path);
-    if (v.IsReading()) material = path.empty() ? nullptr : LoadMaterial(path);
+    QE_FIELD(v, material);
     QE_FIELD(v, materials);
     QE_FIELD(v, width);
     QE_FIELD(v, upperEdge);
@@ -57,11 +48,12 @@ void TerrainScript::Setup(bool createCollider) {
     yMin_ = ceiling ? bounds.y + renderMinimalHeight : bounds.y - renderMinimalHeight;
     if (points.size() < 2) {
         qe::Log::Error(qe::Format("Terrain piece \"{0}\" needs at least two outline points", gameObject()->name));
-        mesh_.Clear();
+        mesh_ = std::make_shared<qe::MeshData>();
         return;
     }
     if (createCollider) BuildCollider();
     BuildMesh();
+    ShowMesh();
 }
 
 void TerrainScript::BuildCollider() {
@@ -133,11 +125,27 @@ void TerrainScript::BuildMesh() {
     quad(18 * n - 18, static_cast<uint32_t>(cap), 3);
     quad(18 * n - 12, static_cast<uint32_t>(cap + 1), 3);
 
-    mesh_.Clear();
-    mesh_.vertices = std::move(vertices);
-    mesh_.subMeshes = {std::move(triangles)};
-    mesh_.uv = std::move(uv);
-    mesh_.RecalculateNormals();
+    // A new mesh each time, so a copy made from this piece keeps its own.
+    mesh_ = std::make_shared<qe::MeshData>();
+    mesh_->vertices = std::move(vertices);
+    mesh_->subMeshes = {std::move(triangles)};
+    mesh_->uv = std::move(uv);
+    mesh_->RecalculateNormals();
+}
+
+void TerrainScript::ShowMesh() {
+    auto* renderer = gameObject()->GetComponent<qe::MeshRenderer>();
+    if (renderer) {
+        renderer->SetEnabled(true);
+        renderer->castShadows = false;
+        renderer->receiveShadows = true;
+    } else {
+        renderer = gameObject()->AddComponent<qe::MeshRenderer>();
+    }
+    auto* filter = gameObject()->GetComponent<qe::MeshFilter>();
+    if (!filter) filter = gameObject()->AddComponent<qe::MeshFilter>();
+    renderer->materials = materials;
+    filter->mesh = mesh_;
 }
 
 qe::GameObject* TerrainScript::CreateFromMap(const LevelMap::Object& object) {
@@ -161,8 +169,7 @@ qe::GameObject* TerrainScript::CreateFromMap(const LevelMap::Object& object) {
     t->ceiling = object.Bool("ceiling", false);
     std::string name = object.String("material", "");
     if (!name.empty()) {
-        t->material = LoadMaterial("PhysicsMaterials/" + name);
-        t->materials = {name};
+        t->material = qe::ContentStore::Load<qe::PhysicsMaterial2D>("PhysicsMaterials/" + name);
     }
     return go;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/PhysicsMaterial2D.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
 #include "game/level/LevelMap.h"
 
@@ -43,8 +44,8 @@ class TerrainScript final : public qe::Behaviour {
     std::vector<glm::vec2> points{{-3.0f, -1.0f}, {3.0f, -1.0f}};
     Rect bounds;
     std::shared_ptr<qe::PhysicsMaterial2D> material;
-    // Render material names, handed to the renderer with the mesh.
-    std::vector<std::string> materials;
+    // The mesh renderer's material list.
+    std::vector<std::shared_ptr<qe::Material>> materials;
     float width = 2.15f;
     float upperEdge = 0.9f;
     float lowerEdge = 0.1f;
@@ -64,8 +65,8 @@ class TerrainScript final : public qe::Behaviour {
     // Builds the collider (when asked) and the mesh.
     void Setup(bool createCollider = true);
 
-    // The strip mesh built by Setup (empty before).
-    const qe::MeshData& mesh() const { return mesh_; }
+    // The strip mesh built by Setup (empty before), shown by the object's mesh filter.
+    const qe::MeshData& mesh() const { return *mesh_; }
     float sideHeight() const { return sideHeight_; }
     float yMin() const { return yMin_; }
 
@@ -73,18 +74,19 @@ class TerrainScript final : public qe::Behaviour {
     // relative to the object's position and ordered left to right, bounds
     // from the outline, the ground
     // material named by its "material" property ("PhysicsMaterials/<name>")
-    // and its "ceiling" flag.
+    // and its "ceiling" flag. Render materials are left to the caller.
     static qe::GameObject* CreateFromMap(const LevelMap::Object& object);
 
 private:
     void BuildCollider();
     void BuildMesh();
+    void ShowMesh();
 
     float halfWidth_ = 1.075f;
     float sideHeight_ = 0.0f;
     int ceilingIndex_ = 0;
     float yMin_ = 0.0f;
-    qe::MeshData mesh_;
+    std::shared_ptr<qe::MeshData> mesh_ = std::make_shared<qe::MeshData>();
 };
 
 }  // namespace qx

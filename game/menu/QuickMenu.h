@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "game/core/Level.h"
 
 namespace qx {
@@ -24,11 +25,20 @@ class QuickMenu : public qe::Behaviour {
     int selectedVehicle = 0;
 
     void Start() override;
-    // Re-reads the lists from the game state.
+    void OnDestroy() override;
+    // Re-reads the lists from the game state and redraws the screen.
     void Refresh();
+    void SelectLevel(int index);
+    void SelectVehicle(int index);
     // Starts the selected level with the selected vehicle; false when either
     // list is empty or a load is already running.
     bool Play();
+
+private:
+    void BuildView();
+    void Highlight();
+    qe::Ref<qe::GameObject> levelList_, vehicleList_, balance_;
+    int stateHandler_ = 0;
 };
 
 }  // namespace qx

@@ -143,8 +143,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             manager->startPosition = {object.position.x, object.position.y, 0};
         } else if (type == "Terrain") {
             qe::GameObject* ground = TerrainScript::CreateFromMap(object);
-            ground->AddComponent<qe::MeshFilter>();
-            ground->AddComponent<qe::MeshRenderer>()->materials = {qe::Material::Create("Lit/VertexColor")};
+            if (auto* terrain = ground->GetComponent<TerrainScript>())
+                terrain->materials = {qe::Material::Create("Lit/VertexColor")};
             ground->AddComponent<TerrainMeshView>();
         } else if (type == "Checkpoint") {
             auto* go = qe::GameObject::Create("Checkpoint " + std::to_string(object.Int("index", 1)));
@@ -176,6 +176,16 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             coins->silverCoinTemplate.path = "Prefabs/Level/coin_silver";
             coins->bronzeCoinTemplate.path = "Prefabs/Level/coin_bronze";
             manager->coinSpawner = coins;
+        } else if (type == "Prop") {
+            std::string path = object.String("prefab", "");
+            if (qe::GameObject* tpl = path.empty() ? nullptr : qe::ContentStore::LoadPrefab(path)) {
+                qe::GameObject* prop = qe::Instantiate(tpl);
+                prop->transform()->SetPosition({object.position.x, object.position.y, object.Float("z", 3)});
+                float scale = object.Float("scale", 1);
+                prop->transform()->SetLocalScale({scale, scale, 1});
+            } else {
+                qe::Log::Warning("Level " + map.name + ": prop \"" + path + "\" not found");
+            }
         } else if (type == "Sign") {
             auto* go = qe::GameObject::Create("Sign");
             go->transform()->SetPosition({object.position.x, object.position.y, 0});

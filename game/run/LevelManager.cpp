@@ -133,10 +133,16 @@ void LevelManager::Awake() {
                                                            PlayerPrefsKeys::DefaultLeaderboardScope);
             qe::Ref<LevelManager> self(this);
             ServerManager::GetLeaderboard(level->identifier, scope, [self, spawn](std::optional<nlohmann::json> board) {
-                if (!self || !board || !board->is_object() || !board->contains("ghost")) return;
-                const auto& ghost = (*board)["ghost"];
-                if (!ghost.is_string()) return;
-                if (auto ride = qe::Guid::Parse(ghost.get<std::string>())) self->ghostMetadata = self->LoadGhost(*ride, spawn);
+                if (!self) return;
+                if (board && board->is_object() && board->contains("ghost") && (*board)["ghost"].is_string()) {
+                    if (auto ride = qe::Guid::Parse((*board)["ghost"].get<std::string>())) {
+                        self->ghostMetadata = self->LoadGhost(*ride, spawn);
+                        return;
+                    }
+                }
+                // Without the server's ghost the player races their own best ride.
+                if (auto best = GhostManager::FindPersonalBest(self->level->identifier))
+                    self->ghostMetadata = self->LoadGhost(best->ride, spawn);
             });
         }
     }

@@ -16,8 +16,8 @@ glm::vec4 Mix(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b -
 void TerrainMeshView::LateUpdate() {
     auto* terrain = gameObject()->GetComponent<TerrainScript>();
     auto* filter = gameObject()->GetComponent<qe::MeshFilter>();
-    if (!terrain || !filter || terrain->mesh().vertices.empty()) return;
-    auto mesh = std::make_shared<qe::MeshData>(terrain->mesh());
+    if (!terrain || !filter || !filter->mesh || filter->mesh->vertices.empty()) return;
+    auto mesh = std::make_shared<qe::MeshData>(*filter->mesh);
     const glm::vec4 grassTop{0.47f, 0.80f, 0.29f, 1}, grass{0.30f, 0.62f, 0.20f, 1};
     const glm::vec4 earth{0.55f, 0.38f, 0.22f, 1}, deep{0.36f, 0.24f, 0.15f, 1};
     mesh->colors.resize(mesh->vertices.size());

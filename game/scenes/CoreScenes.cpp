@@ -3,24 +3,76 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/Intro.h"
+#include "game/localization/Localization.h"
 #include "game/core/SceneLoader.h"
 #include "game/menu/QuickMenu.h"
 #include "game/run/LevelLoader.h"
 
 namespace {
 
+qe::GameObject* Ui(qe::GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                   glm::vec2 position, glm::vec2 size) {
+    auto* go = qe::GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
+    auto* rt = go->AddComponent<qe::RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return go;
+}
+
+qe::GameObject* Screen(const char* name, int sortingOrder) {
+    auto* go = Ui(nullptr, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* canvas = go->AddComponent<qe::Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortingOrder = sortingOrder;
+    return go;
+}
+
+qe::Text* Title(qe::GameObject* parent, const std::string& text, float size, glm::vec2 position) {
+    auto* go = Ui(parent, "Title", {0, 0.5f}, {1, 0.5f}, position, {0, size * 1.6f});
+    auto* label = go->AddComponent<qe::Text>();
+    label->text = text;
+    label->font = "DejaVuSans-Bold";
+    label->fontSize = size;
+    label->alignment = qe::TextAlign::MiddleCenter;
+    label->outlineWidth = 2;
+    label->raycastTarget = false;
+    return label;
+}
+
 void BuildIntro(qe::Scene&) {
-    auto* go = qe::GameObject::Create("Intro");
+    auto* go = Screen("Intro", 20);
+    go->AddComponent<qe::Image>()->color = {0.36f, 0.62f, 0.90f, 1};
+    Title(go, "QUARRIX", 96, {0, 60});
+    auto* track = Ui(go, "ProgressTrack", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {480, 28});
+    track->AddComponent<qe::Image>()->color = {0.10f, 0.16f, 0.26f, 0.7f};
+    auto* bar = Ui(track, "Progress", {0, 0.5f}, {0, 0.5f}, {0, 0}, {28, 28});
+    bar->GetComponent<qe::RectTransform>()->pivot = {0, 0.5f};
+    bar->AddComponent<qe::Image>()->color = {0.98f, 0.72f, 0.16f, 1};
     auto* intro = go->AddComponent<qx::Intro>();
     intro->serverManager.path = "Prefabs/ServerManager";
     intro->audioManager.path = "Prefabs/AudioManager";
+    intro->progressBarSize = {480, 28};
+    qe::Ref<qe::RectTransform> barRect(bar->GetComponent<qe::RectTransform>());
+    intro->onProgressBarSize = [barRect](glm::vec2 size) {
+        if (barRect) barRect->sizeDelta = size;
+    };
 }
 
 void BuildLoading(qe::Scene&) {
     auto* go = qe::GameObject::Create("SceneLoader");
-    auto* canvas = qe::GameObject::Create("LoadingCanvas");
+    auto* canvas = Screen("LoadingCanvas", 100);
     canvas->transform()->SetParent(go->transform(), false);
+    canvas->AddComponent<qe::Image>()->color = {0.08f, 0.12f, 0.20f, 1};
+    Title(canvas, qx::Localization::GetText("loading.text") + "\u2026", 44, {0, 0});
     canvas->SetActive(false);
     auto* loader = go->AddComponent<qx::SceneLoader>();
     loader->canvas = canvas;

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/audio/AudioManager.h"
 #include "game/vehicles/CarScript.h"
 #include "game/vehicles/Headgear.h"
 #include "game/vehicles/VehicleLayers.h"
@@ -15,11 +16,6 @@
 namespace qx {
 
 QE_REGISTER_COMPONENT(HeadCollisionScript);
-
-std::function<void(const std::string&, float)>& HeadCollisionScript::sfxPlayer() {
-    static std::function<void(const std::string&, float)> player;
-    return player;
-}
 
 void HeadCollisionScript::Awake() {
     script_ = car ? car->GetComponent<CarScript>() : nullptr;
@@ -79,10 +75,12 @@ void HeadCollisionScript::OnCollisionEnter2D(const qe::Collision2D& collision) {
         const glm::vec3 head = transform()->eulerAngles();
         const glm::vec3 euler(head.x, head.y, std::atan2(v.x, v.y) * 57.29578f);
         const glm::vec2 p = collision.contacts.front().point;
-        qe::Instantiate(fx, glm::vec3(p, 0.0f), qe::Transform::QuatFromEuler(euler));
+        // A short burst; the object goes once it has played.
+        if (qe::GameObject* copy = qe::Instantiate(fx, glm::vec3(p, 0.0f), qe::Transform::QuatFromEuler(euler)))
+            qe::Destroy(copy, 3.0f);
     }
-    if (playSoundFx_ && !headSmash.empty()) {
-        if (auto& play = sfxPlayer()) play(headSmash, std::clamp(s / 100.0f, 0.6f, 1.0f));
+    if (playSoundFx_ && headSmash) {
+        AudioManager::PlaySfxClip(headSmash, std::clamp(s / 100.0f, 0.6f, 1.0f));
         playSoundFx_ = false;
         StartCoroutine(EnableSoundAfterDelay());
     }

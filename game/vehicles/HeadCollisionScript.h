@@ -1,7 +1,7 @@
 #pragma once
-#include <functional>
-#include <string>
+#include <memory>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/ContentStore.h"
@@ -24,14 +24,10 @@ class HeadCollisionScript final : public qe::Behaviour {
     qe::Ref<qe::GameObject> car;
     // Effect spawned at the impact point (optional).
     qe::PrefabRef headSmashFX;
-    // Content path of the head-smash sound (optional).
-    std::string headSmash;
+    // The head-smash sound (optional).
+    std::shared_ptr<qe::AudioClip> headSmash;
     // Where the hat sits.
     qe::Ref<qe::Transform> hatPosition;
-
-    // Plays a sound effect (clip content path, volume 0..1). The audio layer
-    // installs it; without it sounds are skipped.
-    static std::function<void(const std::string& clip, float volume)>& sfxPlayer();
 
     // Mounts a copy of the headgear's hat, replacing any hat; nothing leaves the head bare.
     void SetHat(const Headgear* headgear);

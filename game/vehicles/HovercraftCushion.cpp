@@ -21,7 +21,7 @@ float WrapAngle(float degrees) {
 }
 }  // namespace
 
-void HovercraftCushion::SetParticleSystemColor(const glm::vec4& color) { dust.startColor = {color.r, color.g, color.b, 0.7f}; }
+void HovercraftCushion::SetParticleSystemColor(const glm::vec4& color) { cTerrain_ = {color.r, color.g, color.b, 0.7f}; }
 
 glm::vec2 HovercraftCushion::LiftFor(float distance, const glm::vec2& down) const {
     const float compression = std::abs(distance - coushionHeight_);
@@ -40,6 +40,7 @@ void HovercraftCushion::Start() {
     downVector_ = marker;
     coushionHeight_ = glm::distance(transform()->position(), marker->transform()->position()) * coushinHeightCoeficient;
     layerToIgnore_ = qe::PhysicsWorld::Get().GetLayerCollisionMask(gameObject()->layer());
+    dust_ = gameObject()->GetComponentInChildren<qe::ParticleSystem>(true);
 }
 
 void HovercraftCushion::FixedUpdate() {
@@ -93,12 +94,13 @@ void HovercraftCushion::Update() {
         transform()->SetEulerAngles({0.0f, 0.0f, parentZ + delta});
     }
 
-    if (distance < 0.7f && !hitWater_) {
-        dust.emitting = true;
-        dust.speedMultiplier = dust.lifetimeMultiplier = 1.7f - distance;
-        dust.sizeMultiplier = (1.7f - distance) * 0.5f;
-    } else {
-        dust.emitting = false;
+    if (qe::ParticleSystem* dust = dust_.get()) {
+        dust->emission.enabled = distance < 0.7f && !hitWater_;
+        if (dust->emission.enabled) {
+            dust->main.startColor = cTerrain_;
+            dust->main.startSpeedMultiplier = dust->main.startLifetimeMultiplier = 1.7f - distance;
+            dust->main.startSizeMultiplier = (1.7f - distance) * 0.5f;
+        }
     }
 }
 

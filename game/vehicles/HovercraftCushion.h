@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace qx {
 
@@ -25,16 +26,10 @@ class HovercraftCushion final : public qe::Behaviour {
     // A cushion drawn mirrored to this one, squashed the same way.
     qe::Ref<qe::Transform> symetryPillow;
 
-    // Dust blown from the ground under the cushion, as state the renderer's
-    // particle system copies.
-    struct Dust {
-        bool emitting = false;
-        glm::vec4 startColor{1.0f};
-        float speedMultiplier = 1.0f;
-        float lifetimeMultiplier = 1.0f;
-        float sizeMultiplier = 1.0f;
-    };
-    Dust dust;
+    // Dust blown from the ground under the cushion: the first particle
+    // system below it.
+    qe::ParticleSystem* dust() const { return dust_.get(); }
+    const glm::vec4& dustColor() const { return cTerrain_; }
 
     // The dust colour: (r, g, b) of `color` with alpha 0.7.
     void SetParticleSystemColor(const glm::vec4& color);
@@ -66,6 +61,8 @@ private:
     bool hitWater_ = false;
     glm::vec2 forceVector_{0.0f};
     uint32_t layerToIgnore_ = 0xFFFFFFFFu;
+    qe::Ref<qe::ParticleSystem> dust_;
+    glm::vec4 cTerrain_{1.0f, 1.0f, 1.0f, 0.7f};
 };
 
 }  // namespace qx

@@ -42,7 +42,10 @@ void RustyScript::Awake() {
     CarScript::Awake();
     stopEngine = {0.0f, minMotorTorque + deltaMotorTorque * engineUpdate};
     stopEngineMax = {0.0f, 10000.0f};
-    smokeParticles.emitting = smokeParticlesEnabled;
+    const auto systems = gameObject()->GetComponentsInChildren<qe::ParticleSystem>(true);
+    rearParticles_ = systems.size() > 0 ? systems[0] : nullptr;
+    smokeParticles_ = systems.size() > 1 ? systems[1] : nullptr;
+    smokeParticlesEnabled_ = static_cast<bool>(smokeParticles_);
     frontAxelObject = FindChild(transform(), "axel_front");
     rearAxelObject = FindChild(transform(), "axel_rear");
     frontAxel_ = frontAxelObject ? frontAxelObject->GetComponent<qe::HingeJoint2D>() : nullptr;
@@ -52,6 +55,10 @@ void RustyScript::Awake() {
 }
 
 void RustyScript::Start() { ApplyUpgrades(); }
+
+void RustyScript::SetParticleColor(const glm::vec4& color) {
+    if (rearParticles_) rearParticles_->main.startColor = color;
+}
 
 void RustyScript::ApplyUpgrades() {
     CarScript::ApplyUpgrades();
@@ -187,15 +194,18 @@ void RustyScript::FixedUpdate() {
     if (rearWheelBody) rearWheelBody->AddForce(downForceVector);
 
     // Dust from a rear wheel spinning faster than it rolls.
-    rearParticles.emitting = false;
-    if (rearWheelCollider_ && rearWheelBody && rearWheelCollider_->IsTouchingLayers(1u << VehicleLayers::Ground)) {
-        const float spin = std::abs(rearWheelCircumference * 1.1f * rearWheelBody->angularVelocity() / 360.0f) -
-                           glm::length(rearWheelBody->velocity());
-        if (spin > 0.0f) {
-            rearParticles.rateOverTime = spin * 8.0f;
-            rearParticles.emitting = true;
-            rearParticles.startSpeed = spin;
+    if (qe::ParticleSystem* dust = rearParticles_.get()) {
+        bool emitting = false;
+        if (rearWheelCollider_ && rearWheelBody && rearWheelCollider_->IsTouchingLayers(1u << VehicleLayers::Ground)) {
+            const float spin = std::abs(rearWheelCircumference * 1.1f * rearWheelBody->angularVelocity() / 360.0f) -
+                               glm::length(rearWheelBody->velocity());
+            if (spin > 0.0f) {
+                dust->emission.rateOverTime = qe::MinMax(spin * 8.0f, spin * 8.0f);
+                dust->main.startSpeed = qe::MinMax(spin);
+                emitting = true;
+            }
         }
+        dust->emission.enabled = emitting;
     }
 
     vehicleOnGround = (frontWheelCollider_ && frontWheelCollider_->IsTouchingLayers()) ||
@@ -211,9 +221,9 @@ void RustyScript::FixedUpdate() {
     }
     if (d.torque != 0.0f) body->AddTorque(d.torque);
 
-    if (smokeParticlesEnabled) {
-        smokeParticles.startLifetime = d.engineWorking ? 0.3f : 0.7f;
-        smokeParticles.rateOverTime = d.engineWorking ? 20.0f : 10.0f;
+    if (smokeParticlesEnabled_ && smokeParticles_) {
+        smokeParticles_->main.startLifetime = qe::MinMax(d.engineWorking ? 0.3f : 0.7f);
+        smokeParticles_->emission.rateOverTime = qe::MinMax(d.engineWorking ? 20.0f : 10.0f);
     }
 }
 
@@ -241,7 +251,6 @@ void RustyScript::Fields(qe::FieldVisitor& v) {
     QE_FIELD(v, minWheelFriction);
     QE_FIELD(v, maxWheelFriction);
     QE_FIELD(v, downForceCoeficient);
-    QE_FIELD(v, smokeParticlesEnabled);
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/JointMotor2D.h"
 #include "engine/physics/SpringJoint2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/vehicles/CarScript.h"
 
 namespace qx {
@@ -40,19 +41,11 @@ class RustyScript final : public CarScript {
     float maxWheelFriction = 0.9f;
     float downForceCoeficient = 0.0f;
 
-    // Particle effects, as state the renderer's particle systems copy: the
-    // dust thrown up by a spinning rear wheel and the exhaust smoke.
-    struct Particles {
-        bool emitting = false;
-        float rateOverTime = 0.0f;
-        float startSpeed = 0.0f;
-        float startLifetime = 0.0f;
-        glm::vec4 startColor{1.0f};
-    };
-    Particles rearParticles;
-    Particles smokeParticles;
-    // Whether the vehicle has an exhaust (set in the template).
-    bool smokeParticlesEnabled = false;
+    // The dust thrown up by a spinning rear wheel and the exhaust smoke: the
+    // first and second particle systems of the vehicle (depth first).
+    qe::ParticleSystem* rearParticles() const { return rearParticles_.get(); }
+    qe::ParticleSystem* smokeParticles() const { return smokeParticles_.get(); }
+    bool smokeParticlesEnabled() const { return smokeParticlesEnabled_; }
 
     // What the controls do in one physics step.
     enum class Motors { Keep, Free, Forward, Reverse, Brake };
@@ -79,7 +72,7 @@ class RustyScript final : public CarScript {
 
     qe::GameObject* player() const override { return chassis.get(); }
     void ApplyUpgrades() override;
-    void SetParticleColor(const glm::vec4& color) override { rearParticles.startColor = color; }
+    void SetParticleColor(const glm::vec4& color) override;
     void Unleash() override;
     void Stop() override;
 
@@ -96,6 +89,8 @@ private:
     std::vector<qe::Ref<qe::SpringJoint2D>> suspension_;
     qe::Ref<qe::Rigidbody2D> vehicleRigidBody_;
     qe::Ref<qe::CircleCollider2D> frontWheelCollider_, rearWheelCollider_;
+    qe::Ref<qe::ParticleSystem> rearParticles_, smokeParticles_;
+    bool smokeParticlesEnabled_ = false;
 };
 
 }  // namespace qx

@@ -217,7 +217,8 @@ def build(level_id, design):
     # Flat ground behind the start, so the vehicle stands on it and may back up.
     xs = [-24.0, -16.0, -8.0] + xs
     ys = [ys[0]] * 3 + ys
-    finish_x = end - 15.0
+    # On a half-unit grid, so the distance in metres is exact in every program that reads the map.
+    finish_x = round((end - 15.0) * 2) / 2
     length_m = math.floor(finish_x * METERS_PER_UNIT)
     w = MapWriter(level_id)
 

@@ -119,6 +119,93 @@ def post():
     write_png(os.path.join(OUT, "flag_post.png"), w, h, rows)
 
 
+def shape_image(w, h, shade):
+    """shade(x, y) gives (r, g, b, a) or None for empty; y counts from the bottom."""
+    rows = []
+    for yy in range(h):
+        y = h - 1 - yy
+        row = []
+        for x in range(w):
+            c = shade(x, y)
+            row.append(c if c else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def pine():
+    w, h = 128, 256
+    dark, light, trunk = (0.10, 0.36, 0.18), (0.20, 0.55, 0.26), (0.42, 0.27, 0.14)
+
+    def shade(x, y):
+        cx = w / 2
+        if abs(x - cx) < 7 and y < 40:
+            return trunk + (1.0,)
+        # Three stacked tiers, each a triangle wider at its foot.
+        for foot, top, half in ((30, 130, 60), (95, 190, 46), (150, 252, 32)):
+            if foot <= y <= top:
+                t = (y - foot) / (top - foot)
+                width = half * (1 - t)
+                d = abs(x - cx)
+                if d <= width:
+                    a = coverage(d, width)
+                    col = mix(dark, light, max(0.0, min(1.0, 0.3 + (cx - x) / (2 * half) + 0.3 * (1 - t))))
+                    return col + (a,)
+        return None
+
+    write_png(os.path.join(OUT, "pine.png"), w, h, shape_image(w, h, shade))
+
+
+def birch():
+    w, h = 128, 256
+    bark, mark, leaf, leaf2 = (0.93, 0.92, 0.88), (0.15, 0.15, 0.15), (0.42, 0.70, 0.22), (0.58, 0.82, 0.30)
+
+    def shade(x, y):
+        cx = w / 2
+        blobs = ((64, 180, 48), (38, 150, 32), (92, 152, 32), (64, 222, 32))
+        for bx, by, r in blobs:
+            d = math.hypot(x - bx, y - by)
+            if d <= r:
+                col = mix(leaf, leaf2, max(0.0, min(1.0, 0.5 + ((bx - x) + (y - by)) / (2.5 * r))))
+                return col + (coverage(d, r),)
+        if abs(x - cx) < 6 and y < 170:
+            col = mark if (y // 9) % 3 == 0 and (x + y // 9) % 4 < 2 else bark
+            return col + (1.0,)
+        return None
+
+    write_png(os.path.join(OUT, "birch.png"), w, h, shape_image(w, h, shade))
+
+
+def bush():
+    w, h = 128, 72
+    dark, light = (0.16, 0.44, 0.16), (0.36, 0.66, 0.24)
+
+    def shade(x, y):
+        for bx, by, r in ((40, 28, 28), (78, 32, 32), (104, 22, 20), (60, 44, 24)):
+            d = math.hypot(x - bx, y - by)
+            if d <= r and y >= 2:
+                col = mix(dark, light, max(0.0, min(1.0, 0.4 + (y - by) / (2.0 * r) + (bx - x) / (4.0 * r))))
+                return col + (coverage(d, r),)
+        return None
+
+    write_png(os.path.join(OUT, "bush.png"), w, h, shape_image(w, h, shade))
+
+
+def rock():
+    w, h = 96, 64
+    dark, light = (0.40, 0.41, 0.44), (0.70, 0.71, 0.74)
+
+    def shade(x, y):
+        # A lumpy half ellipse.
+        nx = (x - w / 2) / (w / 2 - 2)
+        top = (h - 6) * max(0.0, 1 - nx * nx) ** 0.5 * (0.85 + 0.15 * math.sin(x / 7.0))
+        if 0 <= y <= top:
+            col = mix(dark, light, max(0.0, min(1.0, 0.3 + y / (h * 1.4) - nx * 0.3)))
+            return col + (coverage(y, top),)
+        return None
+
+    write_png(os.path.join(OUT, "rock.png"), w, h, shape_image(w, h, shade))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
@@ -128,6 +215,10 @@ def main():
     flag("flag_finish", (0.08, 0.08, 0.08), (0.97, 0.97, 0.97))
     flag("flag_checkpoint", (0.1, 0.45, 0.95), (0.97, 0.97, 0.97))
     post()
+    pine()
+    birch()
+    bush()
+    rock()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PlatformEffector2D.h"
 #include "support/EngineFixture.h"
 #include "support/PhysicsScene.h"
 
@@ -180,4 +181,52 @@ TEST_F(ContactTest, OverlapQueries) {
     EXPECT_EQ(world.OverlapBoxAll({0.0f, -2.5f}, {1.0f, 6.0f}, 0.0f).size(), 2u);  // ball and ground edge
     EXPECT_EQ(world.OverlapBoxAll({1.5f, 0.0f}, {0.2f, 4.0f}, 90.0f).size(), 2u);   // turned to lie flat
     EXPECT_NE(world.OverlapCircle({0.0f, 0.0f}, 0.0f), nullptr);
+}
+
+namespace {
+// Pushes up every body overlapping its object's trigger colliders.
+class LiftEffector final : public qe::Effector2D {
+    QE_COMPONENT(LiftEffector)
+    float force = 20.0f;
+    void Apply(qe::PhysicsWorld&, float) override {
+        std::vector<qe::Collider2D*> inside;
+        for (auto* area : gameObject()->GetComponents<qe::Collider2D>())
+            if (area->usedByEffector()) area->GetContacts(inside);
+        for (qe::Collider2D* c : inside)
+            if (qe::Rigidbody2D* rb = c->attachedRigidbody()) rb->AddForce({0.0f, force});
+    }
+};
+}  // namespace
+
+TEST_F(ContactTest, EffectorsPushBodiesBeforeEachStep) {
+    auto* pool = MakeObject("Pool", {0.0f, -5.0f});
+    auto* water = pool->AddComponent<qe::BoxCollider2D>();
+    water->SetSize({10.0f, 10.0f});
+    water->SetIsTrigger(true);
+    water->SetUsedByEffector(true);
+    pool->AddComponent<LiftEffector>();
+    qe::Rigidbody2D* ball = MakeBall("Ball", {0.0f, 2.0f}, 0.3f);
+    ball->SetLinearDrag(2.0f);
+    Advance(300);
+    // Floats at the surface: sinks in, is lifted, falls back.
+    EXPECT_GT(ball->position().y, -1.5f);
+    EXPECT_LT(ball->position().y, 1.0f);
+}
+
+TEST_F(ContactTest, EffectorColliderMaskPicksWhatItHolds) {
+    qe::EdgeCollider2D* ground = MakeGround(0.0f);
+    ground->SetUsedByEffector(true);
+    auto* fx = ground->gameObject()->AddComponent<qe::PlatformEffector2D>();
+    fx->useColliderMask = true;
+    fx->colliderMask = ~(1u << 9);
+    qe::Rigidbody2D* held = MakeBox("Held", {0.0f, 1.0f}, {1, 1}, 0);
+    qe::Rigidbody2D* passes = MakeBox("Passes", {3.0f, 1.0f}, {1, 1}, 9);
+    Advance(60);
+    EXPECT_NEAR(held->position().y, 0.5f, 0.05f);
+    EXPECT_LT(passes->position().y, -1.0f);
+    fx->colliderMask = ~0u;  // now it holds everything
+    passes->SetPosition({3.0f, 1.0f});
+    passes->SetVelocity({0.0f, 0.0f});
+    Advance(60);
+    EXPECT_NEAR(passes->position().y, 0.5f, 0.05f);
 }

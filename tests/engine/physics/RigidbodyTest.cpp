@@ -1,6 +1,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PlatformEffector2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -111,31 +112,62 @@ TEST_F(RigidbodyTest, DegenerateShapesAreSkippedNotFatal) {
 // what comes from the other side.
 TEST_F(RigidbodyTest, OneWayPlatformBothOrientations) {
     struct Case {
+        bool box;         // a thin box instead of an edge
         float offset;     // effector's rotational offset
         float startY;     // ball start
         float gravity;    // gravity scale (negative falls upward)
         bool held;
     };
     const Case cases[] = {
-        {0.0f, 2.0f, 1.0f, true},     // lands on top
-        {0.0f, -2.0f, -1.0f, false},  // rises through from below
-        {180.0f, -2.0f, -1.0f, true}, // ceiling holds from below
-        {180.0f, 2.0f, 1.0f, false},  // ceiling lets through from above
+        {false, 0.0f, 2.0f, 1.0f, true},      // lands on top
+        {false, 0.0f, -2.0f, -1.0f, false},   // rises through from below
+        {false, 180.0f, -2.0f, -1.0f, true},  // ceiling holds from below
+        {false, 180.0f, 2.0f, 1.0f, false},   // ceiling lets through from above
+        {true, 0.0f, 2.0f, 1.0f, true},
+        {true, 0.0f, -2.0f, -1.0f, false},
+        {true, 180.0f, -2.0f, -1.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " start " << c.startY);
-        qe::EdgeCollider2D* ground = MakeGround(0.0f);
-        ground->SetUsedByEffector(true);
-        ground->gameObject()->AddComponent<qe::PlatformEffector2D>()->SetRotationalOffset(c.offset);
+        SCOPED_TRACE(testing::Message() << "box " << c.box << " offset " << c.offset << " start " << c.startY);
+        qe::GameObject* platform = qxtest::MakeObject("Platform", {0.0f, 0.0f});
+        qe::Collider2D* collider;
+        if (c.box) {
+            auto* box = platform->AddComponent<qe::BoxCollider2D>();
+            box->SetSize({10.0f, 0.1f});
+            collider = box;
+        } else {
+            auto* edge = platform->AddComponent<qe::EdgeCollider2D>();
+            edge->SetPoints({{-5.0f, 0.0f}, {5.0f, 0.0f}});
+            collider = edge;
+        }
+        collider->SetUsedByEffector(true);
+        platform->AddComponent<qe::PlatformEffector2D>()->SetRotationalOffset(c.offset);
         qe::Rigidbody2D* ball = MakeBall("Ball", {0.0f, c.startY}, 0.5f);
         ball->SetGravityScale(c.gravity);
         Advance(100);
         float y = ball->position().y;
-        if (c.held) EXPECT_NEAR(std::fabs(y), 0.5f, 0.05f);
+        float rest = c.box ? 0.55f : 0.5f;
+        if (c.held) EXPECT_NEAR(std::fabs(y), rest, 0.05f);
         else EXPECT_GT(std::fabs(y), 3.0f);
-        qe::DestroyImmediate(ground->gameObject());
+        qe::DestroyImmediate(platform);
         qe::DestroyImmediate(ball->gameObject());
     }
+}
+
+TEST_F(RigidbodyTest, BoundsOfSimulatedAndIdleColliders) {
+    qe::Rigidbody2D* box = MakeBox("Box", {3.0f, 4.0f}, {2.0f, 1.0f});
+    box->SetGravityScale(0.0f);
+    auto* collider = box->GetComponent<qe::BoxCollider2D>();
+    Advance(1);
+    qe::Bounds2D b = collider->bounds();
+    EXPECT_NEAR(b.min.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.max.y, 4.5f, 1e-4f);
+    collider->SetEnabled(false);
+    box->transform()->SetEulerAngles({0.0f, 0.0f, 90.0f});
+    b = collider->bounds();  // from the outline in the object's pose
+    EXPECT_NEAR(b.size().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.size().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.center().x, 3.0f, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, GravityIsTheWorldsSetting) {
@@ -145,4 +177,22 @@ TEST_F(RigidbodyTest, GravityIsTheWorldsSetting) {
     Advance(50);
     EXPECT_NEAR(box->velocity().y, -20.0f, 0.5f);
     EXPECT_EQ(world.gravity(), glm::vec2(0.0f, -20.0f));
+}
+
+TEST_F(RigidbodyTest, NonFiniteInputIsRefused) {
+    qe::Rigidbody2D* box = MakeBox("Box", {1.0f, 2.0f});
+    box->SetGravityScale(0.0f);
+    Advance(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    box->SetVelocity({nan, 0.0f});
+    box->AddForce({0.0f, std::numeric_limits<float>::infinity()});
+    box->AddTorque(nan);
+    box->SetPosition({nan, nan});
+    qe::LogCapture log;
+    box->transform()->SetPosition({nan, 0.0f, 0.0f});
+    Advance(2);
+    EXPECT_EQ(box->position(), glm::vec2(1.0f, 2.0f));
+    EXPECT_EQ(box->velocity(), glm::vec2(0.0f));
+    EXPECT_TRUE(log.Contains(qe::LogLevel::Error, "non-finite"));
+    EXPECT_EQ(box->transform()->position().x, 1.0f);  // put back where the body is
 }

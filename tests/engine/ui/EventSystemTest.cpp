@@ -167,15 +167,15 @@ TEST_F(EventSystemTest, ArrowsNavigateByPositionAndReturnSubmits) {
 
     // A registered handler that consumes Return stops the submit; others pass through.
     auto* consumer = qe::GameObject::Create("Dialog")->AddComponent<Consumer>();
-    consumer->wanted = "Return";
+    consumer->wanted = "return";
     events().AddKeyHandler(consumer);
     events().InjectKey("Return", true);
     events().InjectKey("Up", true);
     EXPECT_EQ(submitted, 2);
     EXPECT_EQ(selected(), "B");
-    EXPECT_EQ(consumer->seen, (std::vector<std::string>{"Return", "Up"}));
+    EXPECT_EQ(consumer->seen, (std::vector<std::string>{"return", "up"})) << "names arrive in lower case";
     events().InjectGamepadButton(1, true);
-    EXPECT_EQ(consumer->seen.back(), "Escape") << "the game pad's cancel button reads as Escape";
+    EXPECT_EQ(consumer->seen.back(), "escape") << "the game pad's cancel button reads as Escape";
     events().RemoveKeyHandler(consumer);
 
     // Explicit neighbours override the automatic choice.
@@ -194,6 +194,9 @@ TEST_F(EventSystemTest, PressingSelectsAndPressingNothingClearsTheSelection) {
     EXPECT_EQ(events().selectedGameObject(), button->gameObject());
     Tap({600, 500});
     EXPECT_EQ(events().selectedGameObject(), nullptr);
+    button->interactable = false;
+    Tap({120, 120});
+    EXPECT_EQ(events().selectedGameObject(), nullptr) << "a disabled button is not selected";
 }
 
 }  // namespace

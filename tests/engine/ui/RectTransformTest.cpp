@@ -183,6 +183,11 @@ TEST_F(RectTransformTest, LayoutGroupsStackRowsAndFitTheContent) {
     EXPECT_NEAR(content->rect().height(), 10 + 30 * 3 + 4 * 2 + 10, 1e-3f);
     ExpectRect(rows[0]->screenRect(), {5, 560}, {795, 590});
     ExpectRect(rows[2]->screenRect(), {5, 492}, {795, 522});
+    // A wider screen widens the rows (controlled width fills even without force-expand).
+    v->childForceExpandWidth = false;
+    engine().GetSubsystem<qe::UiSystem>().SetScreenSize({1000, 600});
+    engine().GetSubsystem<qe::UiSystem>().UpdateLayout();
+    ExpectRect(rows[1]->screenRect(), {5, 526}, {995, 556});
 
     auto* grid = MakeRect(canvas, "Grid", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {250, 300})->gameObject()->AddComponent<qe::GridLayoutGroup>();
     grid->cellSize = {100, 50};

@@ -104,8 +104,11 @@ TEST_F(InputFieldTest, TypingIsLimitedValidatedAndShown) {
     field->onValidateInput = [](const std::string&, size_t, char32_t c) -> char32_t { return c == '!' ? 0 : c; };
     events().InjectText("ignored");  // not focused yet
     EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(events().textInputRect());
     Tap({10, 10});
     ASSERT_TRUE(field->isFocused());
+    ASSERT_TRUE(events().textInputRect());
+    EXPECT_EQ(events().textInputRect()->max, glm::vec2(300, 40)) << "where the on-screen keyboard should aim";
     events().InjectText("h!é\n");
     events().InjectText("llo world");
     EXPECT_EQ(field->text(), "héllo") << "five code points, the rejected and control characters dropped";
@@ -119,6 +122,27 @@ TEST_F(InputFieldTest, TypingIsLimitedValidatedAndShown) {
 
     field->SetText("abcdefgh");
     EXPECT_EQ(field->text(), "abcde") << "text set from code is cut at the limit too";
+}
+
+TEST_F(InputFieldTest, TheCaretFollowsTheTextAndBlinksWhileEditing) {
+    auto* caret = MakeRect(label, "Caret", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {2, 30})->gameObject()->AddComponent<qe::Image>();
+    field->caret = caret;
+    Advance(1);
+    EXPECT_FALSE(caret->enabled()) << "hidden until editing";
+    field->ActivateInputField();
+    events().InjectText("abc");
+    EXPECT_TRUE(caret->enabled());
+    EXPECT_NEAR(caret->rectTransform()->anchoredPosition.x, label->Measure(label->fontSize, 0).x, 1e-3f);
+    Advance(30, 0.02f);  // 0.6 s: the second half of a blink
+    EXPECT_FALSE(caret->enabled());
+    Advance(25, 0.02f);  // 1.1 s
+    EXPECT_TRUE(caret->enabled());
+    label->alignment = qe::TextAlign::MiddleRight;
+    Advance(1);
+    EXPECT_NEAR(caret->rectTransform()->anchoredPosition.x, 300.0f, 1e-3f);
+    field->DeactivateInputField();
+    Advance(1);
+    EXPECT_FALSE(caret->enabled());
 }
 
 TEST_F(InputFieldTest, ContentTypesFilterCharacters) {

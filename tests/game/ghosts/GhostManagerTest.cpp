@@ -94,6 +94,23 @@ TEST_F(GhostCache, StoresAndFindsAGhostByRide) {
     EXPECT_FALSE(GhostManager::GetGhost(*qe::Guid::Parse(rideB)));
 }
 
+TEST_F(GhostCache, PersonalBestIsTheLongestThenQuickestOwnRideOfTheLevel) {
+    const char* rideC = "3d2c1b0a-9f8e-4d7c-8b6a-5f4e3d2c1b0a";
+    EXPECT_FALSE(GhostManager::FindPersonalBest("forest01").has_value());
+    GhostMetadata slow = Meta(rideA), quick = Meta(rideB), other = Meta(rideC, "forest02");
+    slow.time = 70;
+    quick.time = 60;
+    ASSERT_TRUE(GhostManager::AddGhost(slow, Ghost()));
+    ASSERT_TRUE(GhostManager::AddGhost(quick, Ghost()));
+    ASSERT_TRUE(GhostManager::AddGhost(other, Ghost()));
+    auto best = GhostManager::FindPersonalBest("forest01");
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->ride, quick.ride);
+    // A ride without its ghost file cannot be raced.
+    fs::remove(manager->GhostPath(quick.ride));
+    EXPECT_EQ(GhostManager::FindPersonalBest("forest01")->ride, slow.ride);
+}
+
 TEST_F(GhostCache, RefusesToStoreARecordingWithoutVehicle) {
     qe::LogCapture log;
     EXPECT_FALSE(GhostManager::AddGhost(Meta(rideA), GhostFile()));

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PlatformEffector2D.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/level/TerrainScript.h"
 #include "support/EngineFixture.h"
 #include "support/PhysicsScene.h"
@@ -108,6 +110,10 @@ TEST_F(TerrainScriptTest, GroundFacesUpAndForwardCeilingIsMirrored) {
     EXPECT_NEAR(Normal(roof->mesh(), 0).y, -1.0f, 1e-4f);
     EXPECT_NEAR(Normal(roof->mesh(), 2).z, -1.0f, 1e-4f);
     EXPECT_NEAR(Normal(roof->mesh(), 8).x, 1.0f, 1e-4f);
+    // The mesh's own normals agree.
+    EXPECT_NEAR(ground->mesh().normals[0].y, 1.0f, 1e-4f);
+    EXPECT_NEAR(ground->mesh().normals[2].z, -1.0f, 1e-4f);
+    EXPECT_NEAR(roof->mesh().normals[0].y, -1.0f, 1e-4f);
     // A ceiling's band and floor line point upward.
     EXPECT_LT(roof->sideHeight(), 0.0f);
     EXPECT_FLOAT_EQ(roof->yMin(), 18.0f);
@@ -188,4 +194,24 @@ TEST_F(TerrainScriptTest, CreatedFromALevelMapObject) {
     EXPECT_FLOAT_EQ(t->bounds.width, 20.0f);
     EXPECT_FLOAT_EQ(t->bounds.height, 2.0f);
     EXPECT_TRUE(t->ceiling);
+}
+
+TEST_F(TerrainScriptTest, MeshGoesToTheFilterAndRenderer) {
+    TerrainScript* fresh = MakePiece({{0, 0}, {1, 0}});
+    fresh->materials = {nullptr};
+    TerrainScript* reused = MakePiece({{0, 0}, {1, 0}});
+    auto* own = reused->gameObject()->AddComponent<qe::MeshRenderer>();
+    own->SetEnabled(false);
+    Advance(1);
+    auto* filter = fresh->GetComponent<qe::MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->mesh.get(), &fresh->mesh());
+    auto* renderer = fresh->GetComponent<qe::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->materials.size(), 1u);
+    EXPECT_TRUE(renderer->castShadows);  // a new renderer keeps the defaults
+    EXPECT_TRUE(own->enabled());
+    EXPECT_FALSE(own->castShadows);
+    EXPECT_TRUE(own->receiveShadows);
+    EXPECT_EQ(reused->gameObject()->GetComponents<qe::MeshRenderer>().size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/QualitySettings.h"
 #include "game/core/PlayerPrefsHelper.h"
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Utility.h"
@@ -205,6 +206,20 @@ TEST_F(GameManagerTest, LaunchLink) {
     qe::LaunchOptions::current().url = "not a link";
     EXPECT_EQ(GameManager::HandleUrl(), "");
     EXPECT_FALSE(GameManager::HasHighlightedFriend());
+}
+
+TEST_F(GameManagerTest, BatterySavingLowersTheQuality) {
+    EXPECT_FALSE(GameManager::SaveBattery());  // creates the manager, which applies the settings
+    EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 60);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::HardOnly);
+    GameManager::SetSaveBattery(true);
+    EXPECT_EQ(qe::QualitySettings::targetFrameRate(), 30);
+    EXPECT_EQ(qe::QualitySettings::vSyncCount(), 0);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::Disable);
+    Restart();
+    EXPECT_TRUE(GameManager::SaveBattery());  // stored at once
+    GameManager::SetSaveBattery(false);
+    EXPECT_EQ(qe::QualitySettings::vSyncCount(), 1);
 }
 
 TEST_F(GameManagerTest, ResetProgressKeepsTheIdentity) {

@@ -9,6 +9,7 @@
 #include "game/core/Intro.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Utility.h"
+#include "game/menu/QuickMenu.h"
 #include "game/state/GameStateFixture.h"
 
 using qx::GameManager;
@@ -100,6 +101,33 @@ TEST_F(IntroTest, SceneLoaderRefusesASecondLoad) {
     loader->Hide([&] { hidden = true; });
     EXPECT_TRUE(hidden);
     EXPECT_FALSE(loader->visible());
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+class QuickMenuTest : public GameStateFixture {};
+
+TEST_F(QuickMenuTest, PlayStartsTheChosenLevelThroughTheSceneLoader) {
+    qe::SceneManager::LoadScene("Main");
+    Advance(3);
+    qe::SceneManager::LoadScene("Loading", qe::LoadSceneMode::Additive);
+    Advance(3);
+    auto* menu = qe::FindObjectOfType<qx::QuickMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->Refresh();
+    ASSERT_EQ(menu->levels.size(), 1u);  // a new profile has the first level only
+    ASSERT_EQ(menu->vehicles.size(), 1u);
+    EXPECT_EQ(menu->vehicles[0].identifier, "car");
+    ASSERT_TRUE(menu->Play());
+    for (int i = 0; i < 60 && qe::FindObjectOfType<qx::QuickMenu>(); ++i) Advance(1, 0.1f);
+    auto* active = qe::SceneManager::GetActiveScene();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->name(), "test_intro01");
+    EXPECT_TRUE(GameManager::playing());
 }
 
 }  // namespace

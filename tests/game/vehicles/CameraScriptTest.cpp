@@ -4,6 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "game/camera/CameraScript.h"
 #include "support/EngineFixture.h"
 
@@ -11,16 +14,37 @@ namespace {
 
 class CameraScriptTest : public qxtest::EngineFixture {
 protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        screen = {qe::Screen::width(), qe::Screen::height()};
+    }
+    void TearDown() override {
+        qe::Screen::SetSize(screen.x, screen.y);
+        EngineFixture::TearDown();
+    }
+    // A camera on a screen 900 pixels high and `aspect` times as wide.
     qx::CameraScript* MakeCamera(float aspect, glm::vec3 playerAt = {0, 0, 0}, float endX = 1000.0f) {
+        qe::Screen::SetSize(static_cast<int>(std::lround(900 * aspect)), 900);
         target = qe::GameObject::Create("Player");
         target->transform()->SetPosition(playerAt);
         auto* cam = qe::GameObject::Create("Camera")->AddComponent<qx::CameraScript>();
-        cam->aspect = aspect;
         cam->player = target;
         cam->endPosition = {endX, 0, 0};
         return cam;
     }
+    // A 1 x 1 quad below the camera, like the sky.
+    qe::GameObject* AddBackground(qx::CameraScript* cam) {
+        auto* bg = qe::GameObject::Create("Sky");
+        bg->transform()->SetParent(cam->transform(), false);
+        auto& mesh = *bg->AddComponent<qe::MeshFilter>()->mesh;
+        mesh.vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        mesh.subMeshes = {{0, 2, 1, 0, 3, 2}};
+        ++mesh.version;
+        bg->AddComponent<qe::MeshRenderer>();
+        return bg;
+    }
     qe::GameObject* target = nullptr;
+    glm::ivec2 screen{0};
 };
 
 TEST_F(CameraScriptTest, SmoothDampReachesTargetWithoutOvershoot) {
@@ -69,20 +93,22 @@ TEST_F(CameraScriptTest, OffsetPerAspectRatio) {
 
 TEST_F(CameraScriptTest, StartAppliesProjectionAndPlacesCamera) {
     auto* cam = MakeCamera(16.0f / 9.0f, {3, 1, 0});
-    auto* bg = qe::GameObject::Create("Sky");
-    bg->transform()->SetParent(cam->transform(), false);
-    cam->background = bg;
-    cam->fieldOfView = 60;
+    auto* bg = AddBackground(cam);
+    cam->camera()->fieldOfView = 60;
+    cam->camera()->orthographic = true;
     Advance(1);
-    EXPECT_FLOAT_EQ(cam->fieldOfView, 25.0f);
-    EXPECT_FLOAT_EQ(cam->farClipPlane, 280.0f);
-    EXPECT_FALSE(cam->orthographic);
+    EXPECT_FLOAT_EQ(cam->camera()->fieldOfView, 25.0f);
+    EXPECT_FLOAT_EQ(cam->camera()->farClipPlane, 280.0f);
+    EXPECT_FALSE(cam->camera()->orthographic);
     const glm::vec3 e = cam->transform()->eulerAngles();
     EXPECT_NEAR(e.x, 5.5f, 1e-3f);
     EXPECT_NEAR(e.y, 349.0f, 1e-3f);
     EXPECT_NEAR(e.z, 359.1f, 1e-3f);
     EXPECT_EQ(bg->transform()->localPosition(), glm::vec3(0, 0, 200));
-    EXPECT_EQ(bg->transform()->localScale(), glm::vec3(5.8f, 5.8f, 1));
+    // The default scale, then widened as a whole to fit the screen.
+    const glm::vec3 scale = bg->transform()->localScale();
+    EXPECT_FLOAT_EQ(scale.x, scale.y);
+    EXPECT_NEAR(scale.x / 5.8f, scale.z, 1e-4f);
     // Standing still: the camera stays at the follow point with zoom 1.
     EXPECT_NEAR(cam->transform()->position().x, 3 + 9.9f, 1e-3f);
     EXPECT_NEAR(cam->transform()->position().y, 1 + 2.1f, 1e-3f);
@@ -91,22 +117,19 @@ TEST_F(CameraScriptTest, StartAppliesProjectionAndPlacesCamera) {
 }
 
 TEST_F(CameraScriptTest, BackgroundSpansOneAndATenthScreenWidths) {
-    auto* cam = MakeCamera(16.0f / 9.0f);
-    auto* bg = qe::GameObject::Create("Sky");
-    bg->transform()->SetParent(cam->transform(), false);
-    cam->background = bg;
-    // A quad of 1 x 1 units at the background's place, scaled with it.
-    cam->backgroundBounds = [bg](glm::vec3& min, glm::vec3& max) {
-        const glm::vec3 c = bg->transform()->position(), half = bg->transform()->lossyScale() * 0.5f;
-        const glm::vec3 right = bg->transform()->right();
-        min = c - right * half.x;
-        max = c + right * half.x;
-        return true;
-    };
-    Advance(1);
-    glm::vec3 min, max;
-    cam->backgroundBounds(min, max);
-    EXPECT_NEAR(cam->WorldToViewportPoint(max).x - cam->WorldToViewportPoint(min).x, 1.1f, 1e-3f);
+    for (float aspect : {16.0f / 9.0f, 4.0f / 3.0f}) {
+        SCOPED_TRACE(aspect);
+        auto* cam = MakeCamera(aspect);
+        auto* bg = AddBackground(cam);
+        Advance(1);
+        glm::vec3 min, max;
+        ASSERT_TRUE(bg->GetComponent<qe::MeshRenderer>()->WorldBounds(min, max));
+        EXPECT_NEAR(cam->camera()->WorldToViewportPoint(max).x - cam->camera()->WorldToViewportPoint(min).x, 1.1f, 1e-3f);
+        // Placed and scaled from the defaults: 5.8 times the width it had.
+        EXPECT_EQ(bg->transform()->localPosition(), glm::vec3(0, 0, 200));
+        EXPECT_FLOAT_EQ(bg->transform()->localScale().x, bg->transform()->localScale().y);
+        qe::DestroyImmediate(cam->gameObject());
+    }
 }
 
 TEST_F(CameraScriptTest, NeverPassesTheEndAndSettlesAboveItWhenFinished) {

@@ -12,6 +12,8 @@
 #include "engine/physics/FixedJoint2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/audio/AudioClip.h"
+#include "game/audio/AudioManager.h"
 #include "game/vehicles/CarScript.h"
 #include "game/vehicles/HeadCollisionScript.h"
 #include "game/vehicles/Headgear.h"
@@ -24,6 +26,16 @@ class SeatCar final : public qx::CarScript {
     void SetParticleColor(const glm::vec4&) override {}
     void Unleash() override { parked = false; }
     void Stop() override {}
+};
+
+// Remembers the sound effects it is asked to play.
+class RecordingAudio final : public qx::BaseAudioManagerImpl {
+    QE_COMPONENT(RecordingAudio)
+    std::vector<std::pair<std::string, float>> played;
+    void PlaySfxClip(const std::shared_ptr<qe::AudioClip>& clip, float volume) override {
+        played.emplace_back(clip ? clip->contentPath() : std::string(), volume);
+    }
+    void PlayClick() override {}
 };
 
 class HeadCollisionScriptTest : public qxtest::EngineFixture {
@@ -42,18 +54,22 @@ protected:
         mount->transform()->SetParent(headGo->transform(), false);
         head = headGo->AddComponent<qx::HeadCollisionScript>();
         head->car = root;
-        head->headSmash = "Sounds/headSmash";
+        head->headSmash = qe::AudioClip::Load("Sounds/head_smash");
+        ASSERT_NE(head->headSmash, nullptr);
         head->hatPosition = mount->transform();
         car->characterJoints = {qe::Ref<qe::Joint2D>(seat)};
         root->SetActive(true);
-        qx::HeadCollisionScript::sfxPlayer() = [this](const std::string& clip, float volume) {
-            sounds.emplace_back(clip, volume);
-        };
+        audioTemplate = qe::GameObject::Create("Audio");
+        audioTemplate->AddComponent<RecordingAudio>();
+        qx::AudioManager::SetTemplate(audioTemplate);
         qe::PhysicsWorld::Get().IgnoreLayerCollision(8, 9, true);
     }
     void TearDown() override {
-        qx::HeadCollisionScript::sfxPlayer() = nullptr;
+        qx::AudioManager::SetTemplate(nullptr);
         EngineFixture::TearDown();
+    }
+    const std::vector<std::pair<std::string, float>>& sounds() {
+        return dynamic_cast<RecordingAudio&>(*qx::AudioManager::instance()).played;
     }
     // A contact with `other` at relative speed `speed`.
     qe::Collision2D Hit(qe::GameObject* other, float speed, bool withPoints = true) {
@@ -72,7 +88,7 @@ protected:
             if (go->name == "headSmash(Clone)") ++n;
         return n;
     }
-    std::vector<std::pair<std::string, float>> sounds;
+    qe::GameObject* audioTemplate = nullptr;
 };
 
 TEST_F(HeadCollisionScriptTest, ExemptContactsChangeNothing) {
@@ -87,7 +103,7 @@ TEST_F(HeadCollisionScriptTest, ExemptContactsChangeNothing) {
         EXPECT_FALSE(head->hatDetached());
         EXPECT_TRUE(seat->enabled());
     }
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(qe::PhysicsWorld::Get().GetIgnoreLayerCollision(8, 9));
 }
 
@@ -98,9 +114,9 @@ TEST_F(HeadCollisionScriptTest, FirstContactReleasesAndAlwaysSounds) {
     EXPECT_FALSE(seat->enabled());
     EXPECT_FALSE(qe::PhysicsWorld::Get().GetIgnoreLayerCollision(8, 9));
     EXPECT_TRUE(head->hatDetached());
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].first, "Sounds/headSmash");
-    EXPECT_FLOAT_EQ(sounds[0].second, 0.6f);
+    ASSERT_EQ(sounds().size(), 1u);
+    EXPECT_EQ(sounds()[0].first, "Sounds/head_smash");
+    EXPECT_FLOAT_EQ(sounds()[0].second, 0.6f);
     EXPECT_FLOAT_EQ(head->impact(), 20.0f);
 }
 
@@ -108,28 +124,28 @@ TEST_F(HeadCollisionScriptTest, LaterHitsNeedSquaredSpeedAboveTwentyAndTheSoundW
     auto* rock = qe::GameObject::Create("Rock");
     head->headSmashFX.path = "Prefabs/Vehicles/Effects/headSmash";
     head->OnCollisionEnter2D(Hit(rock, 1));
-    ASSERT_EQ(sounds.size(), 1u);
+    ASSERT_EQ(sounds().size(), 1u);
     EXPECT_EQ(Effects(), 1);
     Advance(20);  // 0.4 s: the gate is open again
     ASSERT_TRUE(head->playSoundFx());
     qe::Collision2D twenty = Hit(rock, 0);
     twenty.relativeVelocity = {2, 4};  // squared speed exactly 20: nothing
     head->OnCollisionEnter2D(twenty);
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds().size(), 1u);
     EXPECT_EQ(Effects(), 1);
     head->OnCollisionEnter2D(Hit(rock, 9));  // 81: loud
-    ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_FLOAT_EQ(sounds[1].second, 0.81f);
+    ASSERT_EQ(sounds().size(), 2u);
+    EXPECT_FLOAT_EQ(sounds()[1].second, 0.81f);
     head->OnCollisionEnter2D(Hit(rock, 20));  // within 0.2 s: no second sound, but the effect
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds().size(), 2u);
     EXPECT_EQ(Effects(), 3);
     Advance(5);  // 0.1 s
     head->OnCollisionEnter2D(Hit(rock, 20));
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds().size(), 2u);
     Advance(6);
     head->OnCollisionEnter2D(Hit(rock, 20));
-    ASSERT_EQ(sounds.size(), 3u);
-    EXPECT_FLOAT_EQ(sounds[2].second, 1.0f);
+    ASSERT_EQ(sounds().size(), 3u);
+    EXPECT_FLOAT_EQ(sounds()[2].second, 1.0f);
 }
 
 TEST_F(HeadCollisionScriptTest, HatsMountReplaceAndFallOff) {
@@ -150,6 +166,16 @@ TEST_F(HeadCollisionScriptTest, HatsMountReplaceAndFallOff) {
 
     head->SetHat(hats[0].get());
     qe::GameObject* hat = head->hatInstance();
+    // The hat wobbles with the head's vertical speed, jittering when fast.
+    auto* body = head->GetComponent<qe::Rigidbody2D>();
+    seat->SetEnabled(false);  // free of the seat (held to the world here)
+    body->SetVelocity({0.0f, 2.0f});
+    Advance(1);
+    EXPECT_NEAR(head->hatWobble(), -24.0f, 1e-3f);
+    body->SetVelocity({0.0f, -10.0f});
+    Advance(1);
+    EXPECT_GE(head->hatWobble(), 100.0f);
+    EXPECT_LE(head->hatWobble(), 119.0f);
     head->DetachHat();
     auto* rb = hat->GetComponent<qe::Rigidbody2D>();
     ASSERT_NE(rb, nullptr);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/vehicles/HovercraftCushion.h"
 #include "game/vehicles/HovercraftScript.h"
+#include "game/vehicles/VehicleLayers.h"
 #include "support/EngineFixture.h"
 #include "support/VehicleScene.h"
 
@@ -43,6 +45,72 @@ TEST_F(HovercraftTest, LiftGrowsWithTheCubeOfCompressionAndIsCapped) {
     EXPECT_NEAR(glm::dot(glm::normalize(f), -tilted), 1.0f, 1e-5f);
 }
 
+TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
+    qx::VehicleLayers::Configure();  // the cushion's ray must not see the craft itself
+    struct Case { const char* what; float autoAdjust; bool inside; bool turns; };
+    for (const Case& c : {Case{"level 1 in the air", 0.0f, false, false}, Case{"level 1, ray from inside", 0.0f, true, true},
+                          Case{"level 11 in the air", 0.002f, false, true}}) {
+        SCOPED_TRACE(c.what);
+        // A weightless body with one cushion at its centre (so that lift gives no
+        // torque and only the levelling turns it), tilted 30 degrees nose-up
+        // after the cushion took its bearings.
+        auto* craft = qe::GameObject::Create("Craft");
+        craft->SetLayer(8);
+        auto* body = craft->AddComponent<qe::Rigidbody2D>();
+        body->SetGravityScale(0.0f);
+        craft->AddComponent<qe::BoxCollider2D>();
+        auto* cushionGo = qe::GameObject::Create("Cushion");
+        cushionGo->SetLayer(12);
+        cushionGo->transform()->SetParent(craft->transform(), false);
+        auto* cushion = cushionGo->AddComponent<qx::HovercraftCushion>();
+        cushion->liftForce = 10.0f;
+        cushion->autoAdjustInAir = c.autoAdjust;
+        qe::GameObject* block = nullptr;
+        if (c.inside) block = qxtest::VehicleScene::Ground({0, 0.5f}, 2.0f, 0.0f, 10, true);
+        Advance(1);
+        body->SetRotation(30.0f);
+        Advance(2);
+        if (c.inside) {
+            EXPECT_FLOAT_EQ(cushion->hitDistance(), 0.0f);
+        }
+        if (c.turns) {
+            EXPECT_LT(body->angularVelocity(), -0.01f);  // back toward level
+        } else {
+            EXPECT_NEAR(body->angularVelocity(), 0.0f, 1e-4f);
+        }
+        qe::DestroyImmediate(craft);
+        if (block) qe::DestroyImmediate(block);
+    }
+}
+
+TEST_F(HovercraftTest, ControlsInTheAirInBothSchemes) {
+    struct Case { const char* what; bool extended, go, stop, fwd, back; int turn, push; };
+    const Case cases[] = {
+        {"go noses up", false, true, false, false, false, +1, +1},
+        {"stop noses down", false, false, true, false, false, -1, -1},
+        {"tilts do nothing in standard", false, false, false, true, true, 0, 0},
+        {"extended go only pushes", true, true, false, false, false, 0, +1},
+        {"extended tilt forwards", true, false, false, true, false, -1, 0},
+        {"extended tilt backwards", true, false, false, false, true, +1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* craft = SpawnCraft({0, 30});  // far above anything: fully airborne
+        qe::DestroyImmediate(craft->character.get());
+        Advance(1);
+        craft->extendedControls = c.extended;
+        craft->go = c.go, craft->stop = c.stop, craft->tiltForwards = c.fwd, craft->tiltBackwards = c.back;
+        Advance(5);
+        EXPECT_FLOAT_EQ(craft->airborne(), 1.0f);
+        auto* body = Body(craft);
+        const float w = body->angularVelocity(), vx = body->velocity().x;
+        EXPECT_EQ((w > 1e-3f) - (w < -1e-3f), c.turn) << w;
+        EXPECT_EQ((vx > 1e-3f) - (vx < -1e-3f), c.push) << vx;
+        EXPECT_FALSE(craft->parked);
+        qe::DestroyImmediate(craft->gameObject());
+    }
+}
+
 TEST_F(HovercraftTest, UpgradeSetUp) {
     auto* craft = SpawnCraft({0, 0});
     Advance(1);
@@ -68,6 +136,7 @@ TEST_F(HovercraftTest, UpgradeSetUp) {
 TEST_F(HovercraftTest, ItHoversParkedAndDrives) {
     qxtest::VehicleScene::Ground({0, 0}, 200);
     auto* craft = SpawnCraft({-50, 0});
+    craft->SetParticleColor({0.1f, 0.2f, 0.3f, 1.0f});
     Advance(150);  // 3 s parked
     auto* body = Body(craft);
     const glm::vec3 p = craft->chassis->transform()->position();
@@ -77,14 +146,21 @@ TEST_F(HovercraftTest, ItHoversParkedAndDrives) {
     for (auto& c : craft->cushions) {
         EXPECT_GT(c->hitDistance(), 0.2f);  // floating above the ground, not resting on it
         EXPECT_LT(c->hitDistance(), c->coushionHeight());
+        // Close to the ground it blows dust of the level's colour.
+        ASSERT_NE(c->dust(), nullptr);
+        EXPECT_TRUE(c->dust()->emission.enabled);
+        EXPECT_EQ(c->dust()->main.startColor, glm::vec4(0.1f, 0.2f, 0.3f, 0.7f));
+        EXPECT_FLOAT_EQ(c->dust()->main.startSizeMultiplier, (1.7f - c->hitDistance()) * 0.5f);
     }
     EXPECT_FALSE(craft->driverDown);
+    EXPECT_FLOAT_EQ(craft->propellerSpeed(), 600.0f);
 
     craft->go = true;
     Advance(200);
     EXPECT_FALSE(craft->parked);
     EXPECT_GT(craft->chassis->transform()->position().x, -30.0f);
     EXPECT_GT(body->velocity().x, 5.0f);
+    EXPECT_FLOAT_EQ(craft->propellerSpeed(), 2000.0f);
     for (auto& c : craft->cushions) EXPECT_GT(c->hitDistance(), 0.1f);
     EXPECT_FALSE(craft->driverDown);
 
@@ -106,9 +182,19 @@ TEST_F(HovercraftTest, OverWaterOnlyVerticalLiftActs) {
         craft->Unleash();
         Advance(10);
         const float vx = Body(craft)->velocity().x;
-        if (water) EXPECT_NEAR(vx, 0.0f, 1e-4f);
-        else EXPECT_GT(std::abs(vx), 0.05f);  // on solid ground the tilted lift pushes it sideways
-        for (auto& c : craft->cushions) EXPECT_EQ(c->hitWater(), water);
+        if (water) {
+            EXPECT_NEAR(vx, 0.0f, 1e-4f);
+        } else {
+            EXPECT_GT(std::abs(vx), 0.05f);  // on solid ground the tilted lift pushes it sideways
+        }
+        for (auto& c : craft->cushions) {
+            EXPECT_EQ(c->hitWater(), water);
+            EXPECT_EQ(c->dust()->emission.enabled, !water);  // no dust off water
+        }
+        // And it keeps floating above the surface.
+        Advance(140);
+        EXPECT_GT(craft->chassis->transform()->position().y, 0.3f);
+        EXPECT_FALSE(craft->driverDown);
         qe::DestroyImmediate(craft->gameObject());
         qe::DestroyImmediate(ground);
         Advance(1);

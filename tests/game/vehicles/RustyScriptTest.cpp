@@ -9,6 +9,8 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SpringJoint2D.h"
+#include "game/vehicles/HeadCollisionScript.h"
+#include "game/vehicles/Headgear.h"
 #include "game/vehicles/RustyScript.h"
 #include "support/EngineFixture.h"
 #include "support/VehicleScene.h"
@@ -79,6 +81,9 @@ TEST_F(RustyScriptTest, LevelElevenFiguresWithTheDefaults) {
     // The front brake keeps the torque it had at creation (engine level 1).
     EXPECT_FLOAT_EQ(car->stopEngine.maxMotorTorque, 50.0f);
     EXPECT_FLOAT_EQ(car->stopEngineMax.maxMotorTorque, 10000.0f);
+    // No particle systems in this rig: no dust, no exhaust.
+    EXPECT_EQ(car->rearParticles(), nullptr);
+    EXPECT_FALSE(car->smokeParticlesEnabled());
 
     // Level 1 gives the minimums; applying twice changes nothing.
     car->SetUpgradeLevels(1, 1, 1, 1);
@@ -172,6 +177,10 @@ TEST_F(RustyDrivingTest, ParkedItNeitherMovesNorBurnsFuel) {
     qxtest::VehicleScene::Ground({0, 0}, 60, 5.0f);  // even on a slight slope
     auto* car = SpawnRusty({0, 0.1f}, 5.0f);
     Advance(50);
+    // The template's two springs: rear first, then front.
+    ASSERT_EQ(car->suspension().size(), 2u);
+    EXPECT_EQ(car->suspension()[0]->connectedBody.get(), car->rearAxelObject->GetComponent<qe::Rigidbody2D>());
+    EXPECT_EQ(car->suspension()[1]->connectedBody.get(), car->frontAxelObject->GetComponent<qe::Rigidbody2D>());
     const float x0 = X(car);
     Advance(150);
     EXPECT_TRUE(car->parked);
@@ -189,16 +198,21 @@ TEST_F(RustyDrivingTest, WithGoHeldItClimbsAFifteenDegreeSlope) {
     car->SetUpgradeLevels(1, 1, 1, 1);
     car->SetParticleColor({0.2f, 0.3f, 0.1f, 1.0f});
     Advance(25);
-    EXPECT_FLOAT_EQ(car->smokeParticles.startLifetime, 0.7f);  // idling
+    ASSERT_TRUE(car->smokeParticlesEnabled());
+    qe::ParticleSystem* dust = car->rearParticles();
+    qe::ParticleSystem* smoke = car->smokeParticles();
+    EXPECT_FLOAT_EQ(smoke->main.startLifetime.constantMax, 0.7f);  // idling
+    EXPECT_FLOAT_EQ(smoke->emission.rateOverTime.constantMax, 10.0f);
     car->go = true;
     Advance(5);
     // Pulling away the rear wheel spins faster than it rolls and throws dust.
-    EXPECT_TRUE(car->rearParticles.emitting);
-    EXPECT_GT(car->rearParticles.rateOverTime, 0.0f);
-    EXPECT_FLOAT_EQ(car->rearParticles.rateOverTime, car->rearParticles.startSpeed * 8.0f);
-    EXPECT_EQ(car->rearParticles.startColor, glm::vec4(0.2f, 0.3f, 0.1f, 1.0f));
-    EXPECT_FLOAT_EQ(car->smokeParticles.startLifetime, 0.3f);
-    EXPECT_FLOAT_EQ(car->smokeParticles.rateOverTime, 20.0f);
+    EXPECT_TRUE(dust->emission.enabled);
+    EXPECT_GT(dust->emission.rateOverTime.constantMin, 0.0f);
+    EXPECT_FLOAT_EQ(dust->emission.rateOverTime.constantMin, dust->emission.rateOverTime.constantMax);
+    EXPECT_FLOAT_EQ(dust->emission.rateOverTime.constantMin, dust->main.startSpeed.constantMin * 8.0f);
+    EXPECT_EQ(dust->main.startColor, glm::vec4(0.2f, 0.3f, 0.1f, 1.0f));
+    EXPECT_FLOAT_EQ(smoke->main.startLifetime.constantMax, 0.3f);
+    EXPECT_FLOAT_EQ(smoke->emission.rateOverTime.constantMax, 20.0f);
     Advance(295);  // 6 s in all
     const glm::vec3 p = car->chassis->transform()->position();
     EXPECT_GT(p.x, 20.0f);
@@ -234,10 +248,23 @@ TEST_F(RustyDrivingTest, BrakingOnFlatGroundStopsIt) {
 TEST_F(RustyDrivingTest, DroppedUpsideDownItReleasesTheDriver) {
     qxtest::VehicleScene::Ground({0, 0}, 40);
     auto* car = SpawnRusty({0, 3.0f}, 180.0f);
+    auto* head = car->GetComponentInChildren<qx::HeadCollisionScript>();
+    ASSERT_NE(head, nullptr);
+    auto hat = qx::Headgear::Load("cap");
+    ASSERT_NE(hat, nullptr);
+    head->SetHat(hat.get());
+    qe::GameObject* worn = head->hatInstance();
+    ASSERT_NE(worn, nullptr);
     const bool released = AdvanceUntil([&] { return car->driverDown; }, 200);
     EXPECT_TRUE(released);
     for (auto& joint : car->characterJoints) EXPECT_FALSE(joint->enabled());
     EXPECT_FALSE(qe::PhysicsWorld::Get().GetIgnoreLayerCollision(8, 9));
+    // The hat fell off as a body of its own and comes to rest on the ground.
+    EXPECT_TRUE(head->hatDetached());
+    ASSERT_NE(worn->GetComponent<qe::Rigidbody2D>(), nullptr);
+    Advance(150);
+    EXPECT_GT(worn->transform()->position().y, -0.5f);
+    EXPECT_LT(worn->transform()->position().y, 1.0f);
 }
 
 }  // namespace

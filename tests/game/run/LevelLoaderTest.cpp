@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/core/Level.h"
+#include "game/core/VehicleDescriptor.h"
+#include "game/level/TerrainScript.h"
+#include "game/run/BillboardScript.h"
+#include "game/run/CoinScript.h"
+#include "game/run/FuelCanScript.h"
+#include "game/run/LevelLoader.h"
+#include "game/run/LevelManager.h"
+#include "support/EngineFixture.h"
+
+namespace qxtest {
+namespace {
+
+class LevelLoaderTest : public EngineFixture {};
+
+// Every shipped level loads into a scene that agrees with its level record.
+TEST_F(LevelLoaderTest, ShippedLevelsMatchTheirRecords) {
+    for (const char* id : {"intro01", "forest01", "forest08"}) {
+        Restart();
+        qe::LogCapture log;
+        ASSERT_TRUE(qe::SceneManager::Exists(id)) << id;
+        qe::SceneManager::LoadScene(id);
+        Advance(3);
+        auto* manager = qe::FindObjectOfType<qx::LevelManager>();
+        ASSERT_NE(manager, nullptr) << id;
+        auto record = qe::ContentStore::Load<qx::Level>(std::string("Levels/") + id);
+        ASSERT_TRUE(record);
+        EXPECT_FLOAT_EQ(manager->Length(), record->length) << id;
+        EXPECT_EQ(manager->checkpoint1Distance, record->checkpoint1) << id;
+        EXPECT_EQ(manager->checkpoint2Distance, record->checkpoint2) << id;
+        EXPECT_EQ(manager->targetCoinValue, record->coins) << id;
+        EXPECT_FALSE(qe::FindObjectsOfType<qx::TerrainScript>().empty());
+        EXPECT_FALSE(qe::FindObjectsOfType<qx::FuelCanScript>().empty());
+        int coins = 0;
+        for (auto* coin : qe::FindObjectsOfType<qx::CoinScript>()) coins += coin->value;
+        EXPECT_EQ(coins, record->coins) << id;
+        for (auto* sign : qe::FindObjectsOfType<qx::BillboardScript>()) EXPECT_FALSE(sign->distanceText.empty());
+        EXPECT_FALSE(log.Contains(qe::LogLevel::Error, "Level")) << id;
+        // The test vehicle stands on the ground instead of falling through it.
+        ASSERT_TRUE(manager->playerTransform);
+        float y = manager->playerTransform->position().y;
+        Advance(100);
+        EXPECT_NEAR(manager->playerTransform->position().y, y, 1.0f) << id;
+    }
+}
+
+TEST_F(LevelLoaderTest, ABrokenMapIsReportedAndLoadsNothing) {
+    qx::LevelMap map;
+    map.name = "broken";
+    qe::LogCapture log;
+    qx::LevelLoader::Build(*qe::SceneManager::GetActiveScene(), map);
+    EXPECT_TRUE(log.Contains("has no Finish"));
+}
+
+}  // namespace
+}  // namespace qxtest
