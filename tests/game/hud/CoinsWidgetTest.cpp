@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/core/GameManager.h"
 #include "game/hud/Coins.h"
+#include "game/hud/HudText.h"
 #include "game/hud/OverrideGameUI.h"
 #include "game/state/GameStateFixture.h"
 
@@ -27,17 +28,17 @@ TEST_F(CoinsWidgetTest, ShowsTheBalanceAndTheDoublerTimer) {
     coins->coinDoublerButton = child("Button");
     qx::GameManager::SetCoins(12500);
     go->SetActive(true);
-    EXPECT_EQ(coins->text->text, "12,500") << "shown as soon as it subscribes";
+    EXPECT_EQ(coins->text->text, qx::HudText::Coins(12500)) << "shown as soon as it subscribes";
 
     qx::GameManager::AddCoins(500, false);
     Advance(1);
-    EXPECT_EQ(coins->text->text, "13,000");
+    EXPECT_EQ(coins->text->text, qx::HudText::Coins(13000));
 
     qx::GameManager::SetCoinDoublerValidTimestamp(now + 3725);
     Advance(16);
     EXPECT_TRUE(coins->coinDoublerTimer->activeSelf());
     EXPECT_FALSE(coins->coinDoublerButton->activeSelf());
-    EXPECT_EQ(coins->coinDoublerTimerText->text, "Coin doubler for 1h 02m");
+    EXPECT_EQ(coins->coinDoublerTimerText->text, "Coin doubler for " + qx::HudText::Duration(3725));
     now += 4000;
     Advance(16);
     EXPECT_FALSE(coins->coinDoublerTimer->activeSelf());

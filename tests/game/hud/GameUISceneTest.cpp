@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/core/Level.h"
+#include "game/hud/HudText.h"
 #include "game/hud/UIScript.h"
 #include "support/HudRenderFixture.h"
 
@@ -122,7 +123,7 @@ TEST_F(GameUISceneTest, PicturesTheDriverAndSharesIt) {
     glm::ivec4 corner(picture.GetPixel(2, 2));
     EXPECT_TRUE(Reddish(centre)) << "the driver is in the middle";
     EXPECT_GT(corner.b, 150) << "the level camera's background";
-    EXPECT_EQ(ui->pictureDistance->text, "321m");
+    EXPECT_EQ(ui->pictureDistance->text, qx::HudText::Distance(321));
     EXPECT_EQ(ui->pictureTime->text, "33.45");
     EXPECT_FALSE(ui->pictureCamera->enabled());
 

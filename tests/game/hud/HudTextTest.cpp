@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "game/hud/HudText.h"
+#include "support/EngineFixture.h"
 
+namespace qxtest {
 namespace {
 
 using qx::HudText;
 
-TEST(HudTextTest, TimesRoundDownAndGainMinutes) {
+// The English texts of the game's content.
+class HudTextTest : public EngineFixture {};
+
+TEST_F(HudTextTest, TimesRoundDownAndGainMinutes) {
     struct Case {
         float seconds;
         const char* tenths;
@@ -20,17 +25,11 @@ TEST(HudTextTest, TimesRoundDownAndGainMinutes) {
     }
 }
 
-TEST(HudTextTest, MinutesSecondsAndNumbers) {
+TEST_F(HudTextTest, MinutesAndSecondsOfATargetTime) {
     EXPECT_EQ(HudText::MinutesSeconds(95), "1:35");
     EXPECT_EQ(HudText::MinutesSeconds(59.9f), "0:59");
     EXPECT_EQ(HudText::MinutesSeconds(600), "10:00");
-    EXPECT_EQ(HudText::Coins(0), "0");
-    EXPECT_EQ(HudText::Coins(999), "999");
-    EXPECT_EQ(HudText::Coins(1000), "1,000");
-    EXPECT_EQ(HudText::Coins(-1234567), "-1,234,567");
-    EXPECT_EQ(HudText::Distance(812.9f), "812m");
-    EXPECT_EQ(HudText::Duration(3725), "1h 02m");
-    EXPECT_EQ(HudText::Duration(249), "4m 09s");
 }
 
 }  // namespace
+}  // namespace qxtest

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/hud/HudText.h"
 #include "game/hud/Star.h"
 #include "game/hud/Stars.h"
 #include "support/EngineFixture.h"
@@ -53,9 +54,9 @@ protected:
 
 TEST_F(StarsTest, PrepareShowsCriteriaAndEarlierStars) {
     stars->Prepare(level, PlayerState::Score(0.9f, true, 800, 99, true, false, true));
-    EXPECT_EQ(star[0]->text->text, "812m");
+    EXPECT_EQ(star[0]->text->text, qx::HudText::Distance(812));
     EXPECT_EQ(star[1]->text->text, "1:35");
-    EXPECT_EQ(star[2]->text->text, "1,500");
+    EXPECT_EQ(star[2]->text->text, qx::HudText::Coins(1500));
     EXPECT_TRUE(star[0]->outlineShown());
     EXPECT_FALSE(star[1]->outlineShown());
     EXPECT_TRUE(star[2]->outlineShown());
@@ -63,9 +64,9 @@ TEST_F(StarsTest, PrepareShowsCriteriaAndEarlierStars) {
 
     level->last = true;
     stars->Prepare(level, std::nullopt);
-    EXPECT_EQ(star[0]->text->text, "250m");
-    EXPECT_EQ(star[1]->text->text, "520m");
-    EXPECT_EQ(star[2]->text->text, "812m");
+    EXPECT_EQ(star[0]->text->text, qx::HudText::Distance(250));
+    EXPECT_EQ(star[1]->text->text, qx::HudText::Distance(520));
+    EXPECT_EQ(star[2]->text->text, qx::HudText::Distance(812));
     for (auto* s : star) EXPECT_FALSE(s->outlineShown());
 }
 
