@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -182,6 +183,8 @@ private:
 };
 
 void BuildRenderTest(qe::Scene&) {
+    // Real shadows from the crate; the car keeps its blob shadow.
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::HardOnly);
     auto* camGo = qe::GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform()->SetPosition({0.0f, 0.5f, -10.0f});
@@ -209,7 +212,7 @@ void BuildRenderTest(qe::Scene&) {
     mr->materials[1]->SetColor({0.95f, 0.95f, 0.95f, 1});
 
     auto* cube = qe::GameObject::Create("Crate");
-    cube->transform()->SetPosition({-3.2f, 0.2f, 0.0f});
+    cube->transform()->SetPosition({-3.4f, -1.9f, -0.8f});
     cube->transform()->SetLocalScale(glm::vec3(1.4f));
     BuildCube(*cube->AddComponent<qe::MeshFilter>()->mesh);
     cube->AddComponent<qe::MeshRenderer>()->materials = {qe::Material::Create("Lit/VertexColor")};

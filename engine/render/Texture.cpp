@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -66,6 +68,19 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
     return t;
 }
 
+void Texture::ApplyRows(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image_.height());
+    if (top >= bottom) return;
+    if (dirtyTop_ >= dirtyBottom_) {
+        dirtyTop_ = top;
+        dirtyBottom_ = bottom;
+    } else {
+        dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    }
+}
+
 void Texture::AdoptGl(unsigned gl, int width, int height) {
     if (gl_ && gl_ != gl && GpuContext::alive() && glGeneration_ == GpuContext::generation()) glDeleteTextures(1, &gl_);
     gl_ = gl;
@@ -102,6 +117,18 @@ unsigned Texture::Bind() {
                      flipped.pixels().data());
         dirty_ = false;
         uploadedFilter_ = filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force below
+        dirtyTop_ = dirtyBottom_ = 0;
+    } else if (dirtyTop_ < dirtyBottom_) {
+        // Only some rows changed: send those, bottom row first as GL counts them.
+        int w = image_.width(), h = image_.height(), rows = dirtyBottom_ - dirtyTop_;
+        size_t stride = static_cast<size_t>(w) * 4;
+        std::vector<uint8_t> part(stride * static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            std::memcpy(&part[static_cast<size_t>(i) * stride],
+                        &image_.pixels()[static_cast<size_t>(dirtyBottom_ - 1 - i) * stride], stride);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, h - dirtyBottom_, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
+        dirtyTop_ = dirtyBottom_ = 0;
     }
     if (uploadedFilter_ != filterMode || uploadedWrap_ != wrapMode) {
         GLint f = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;

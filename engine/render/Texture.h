@@ -36,6 +36,8 @@ public:
     const Image& image() const { return image_; }
     // Marks the pixels changed so the next draw uploads them.
     void Apply() { dirty_ = true; }
+    // Marks only image rows [top, bottom) changed: the next draw uploads just those.
+    void ApplyRows(int top, int bottom);
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
@@ -52,6 +54,7 @@ private:
     unsigned gl_ = 0;
     uint32_t glGeneration_ = 0;
     bool dirty_ = true;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows changed since the last upload (empty: none)
     bool external_ = false;
     int externalW_ = 0, externalH_ = 0;
     FilterMode uploadedFilter_ = FilterMode::Bilinear;

@@ -8,6 +8,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -132,6 +134,63 @@ TEST_F(RenderPictureTest, LitMeshFacingTheCameraIsLitByTheLight) {
     EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
 }
 
+TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    render().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    render().lightColor = {1, 1, 1, 1};
+    render().lightDirection = glm::normalize(glm::vec3(1, 0, 1));  // 45 degrees to the right
+    auto* receiver = MakeQuad("Wall", {0, 0, 2}, {12, 8}, qe::Material::Create("Lit/VertexColor"));
+    MakeQuad("Post", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    // The post's shadow falls 2 units to the right on the wall, beside the post as the camera sees it.
+    int inShadow = static_cast<int>(cam->WorldToScreenPoint({2, 0, 2}).x);
+    int inLight = static_cast<int>(cam->WorldToScreenPoint({-2, 0, 2}).x);
+    const glm::ivec4 lit{231, 231, 231, 255}, dark{51, 51, 51, 255};
+
+    struct Case {
+        qe::ShadowQuality quality;
+        bool receives;
+        glm::ivec4 expected;
+    };
+    for (Case c : {Case{qe::ShadowQuality::Disable, true, lit}, Case{qe::ShadowQuality::HardOnly, true, dark},
+                   Case{qe::ShadowQuality::All, true, dark}, Case{qe::ShadowQuality::HardOnly, false, lit}}) {
+        SCOPED_TRACE(testing::Message() << "quality " << static_cast<int>(c.quality) << ", receives " << c.receives);
+        qe::QualitySettings::SetShadows(c.quality);
+        receiver->GetComponent<qe::MeshRenderer>()->receiveShadows = c.receives;
+        qe::Image img = DrawFrame();
+        EXPECT_TRUE(Near(At(img, inShadow, 90), c.expected, 8));
+        EXPECT_TRUE(Near(At(img, inLight, 90), lit, 8));
+        EXPECT_TRUE(Near(At(img, 160, 90), kRed));
+    }
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
+}
+
+TEST_F(RenderPictureTest, BlobShadowDarkensReceiversUnderItButNotIgnoredLayers) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    auto* ground = MakeQuad("Ground", {0, 0, 0}, {12, 8}, Colored("Unlit/Color", {1, 1, 1, 1}));
+    auto* go = qe::GameObject::Create("Blob");
+    go->transform()->SetPosition({0, 0, -5});  // looking along +z at the ground
+    auto* p = go->AddComponent<qe::Projector>();
+    p->orthographic = true;
+    p->orthographicSize = 1.0f;
+    p->farClipPlane = 100.0f;  // the blob fades toward the far plane: at 5 of 100 it is at 95 %
+    p->material = qe::Material::Create("Projector/BlobShadow");
+    p->material->SetColor({0, 0, 0, 0.8f});
+    int outside = static_cast<int>(cam->WorldToScreenPoint({3, 0, 0}).x);
+
+    qe::Image img = DrawFrame();
+    glm::ivec4 centre = At(img, 160, 90);
+    EXPECT_NEAR(centre.r, 255 * (1 - 0.8 * 0.95), 8);
+    EXPECT_EQ(centre.r, centre.g);
+    EXPECT_TRUE(Near(At(img, outside, 90), {255, 255, 255, 255}));
+
+    ground->SetLayer(10);
+    p->ignoreLayers = 1u << 10;
+    img = DrawFrame();
+    EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
+}
+
 TEST_F(RenderPictureTest, SpritesSharingMaterialAndTextureDrawInOneCall) {
     QX_REQUIRE_GRAPHICS();
     MakeCamera();
@@ -173,6 +232,30 @@ TEST_F(RenderPictureTest, MissingOrBrokenShaderDrawsMagentaAndLogs) {
     }
 }
 
+TEST_F(RenderPictureTest, TexturesShowTopRowOnTopAndChangedRowsUploadInPlace) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    qe::Image img(4, 4, {0, 255, 0, 255});
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) img.SetPixel(x, y, {255, 0, 0, 255});  // top half red
+    auto tex = std::make_shared<qe::Texture>(std::move(img));
+    tex->filterMode = qe::FilterMode::Point;
+    auto* go = qe::GameObject::Create("Picture");
+    go->AddComponent<qe::SpriteRenderer>()->sprite = qe::Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f);
+    int top = static_cast<int>(cam->WorldToScreenPoint({0, 1, 0}).y);
+    int bottom = static_cast<int>(cam->WorldToScreenPoint({0, -1, 0}).y);
+    qe::Image frame = DrawFrame();
+    EXPECT_TRUE(Near(At(frame, 160, top), kRed));
+    EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
+
+    for (int x = 0; x < 4; ++x) tex->image().SetPixel(x, 0, {0, 0, 255, 255});
+    for (int x = 0; x < 4; ++x) tex->image().SetPixel(x, 1, {0, 0, 255, 255});
+    tex->ApplyRows(0, 2);
+    frame = DrawFrame();
+    EXPECT_TRUE(Near(At(frame, 160, top), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
+}
+
 TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     QX_REQUIRE_GRAPHICS();
     qe::Camera* cam = MakeCamera();
@@ -188,6 +271,21 @@ TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     EXPECT_TRUE(Near(At(img, 2, 2), {0, 0, 255, 255}));
     // The camera drew into its texture only.
     EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
+}
+
+TEST_F(RenderPictureTest, DisabledCameraRendersOnRequestIntoItsTextureForAPngPicture) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    cam->SetEnabled(false);  // not drawn by the frame, only when asked
+    auto target = std::make_shared<qe::RenderTexture>(32, 32);
+    cam->targetTexture = target;
+    MakeQuad("Red", {0, 0, 0}, {20, 20}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    qe::Image screen = DrawFrame();
+    EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
+    cam->Render();
+    auto png = qe::Image::DecodePng(target->ReadPixels().EncodePng());
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(Near(At(*png, 16, 16), kRed));
 }
 
 TEST_F(RenderPictureTest, FadeCopyMixesPictureOverBackground) {
@@ -236,6 +334,25 @@ TEST_F(RenderPictureTest, OverlayQuadsAndTextDrawAboveTheSceneAndClip) {
     EXPECT_GT(white, 100);
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(qe::DrawListQueue::submitted().empty());
+
+    // Glyphs first needed on a later frame reach the atlas already on the GPU.
+    int before = white;
+    list.items.back() = [] {
+        qe::TextRun r;
+        r.text = "HHWWMM";
+        r.size = 40;
+        r.color = {1, 1, 1, 1};
+        r.rectMin = {100, 60};
+        r.rectMax = {300, 170};
+        return r;
+    }();
+    qe::DrawListQueue::Submit(&list);
+    img = DrawFrame();
+    white = 0;
+    for (int y = 60; y <= 170; ++y)
+        for (int x = 100; x < 300; ++x)
+            if (Near(At(img, x, y), {255, 255, 255, 255}, 10)) ++white;
+    EXPECT_GT(white, before * 2);
 }
 
 }  // namespace
