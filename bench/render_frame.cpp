@@ -51,7 +51,7 @@ class HudDrawer : public qe::Behaviour {
 };
 
 std::shared_ptr<qe::Texture> Disc(glm::u8vec4 colour) {
-    qe::Image img(32, 32);
+    qe::Bitmap img(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;

@@ -25,7 +25,7 @@ namespace {
 // A round coin picture with a darker rim, made in code.
 std::shared_ptr<qe::Texture> CoinTexture() {
     const int n = 64;
-    qe::Image img(n, n);
+    qe::Bitmap img(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
@@ -44,7 +44,7 @@ std::shared_ptr<qe::Texture> CoinTexture() {
 // A chunky vehicle-like silhouette: body and cabin, with transparent surroundings.
 std::shared_ptr<qe::Texture> CarTexture() {
     const int w = 128, h = 64;
-    qe::Image img(w, h);
+    qe::Bitmap img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool body = y >= 24 && y < 50 && x >= 4 && x < 124;

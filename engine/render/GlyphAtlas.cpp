@@ -8,7 +8,7 @@
 namespace qe {
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size) {
-    texture_ = std::make_shared<Texture>(Image(size, size, {255, 255, 255, 0}), "GlyphAtlas");
+    texture_ = std::make_shared<Texture>(Bitmap(size, size, {255, 255, 255, 0}), "GlyphAtlas");
     // Glyphs are drawn at the size they were rasterised, on whole pixels: one
     // texel per pixel, so the cheaper nearest sampling loses nothing.
     texture_->filterMode = FilterMode::Point;
@@ -16,7 +16,7 @@ GlyphAtlas::GlyphAtlas(int size) : size_(size) {
 }
 
 void GlyphAtlas::Reset() {
-    Image& img = texture_->image();
+    Bitmap& img = texture_->image();
     for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 0;
     // White block (image rows count from the top; texture v counts from the bottom).
     for (int y = 0; y < 4; ++y)
@@ -58,7 +58,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
                 static const Glyph none;
                 return none;
             }
-            Image& img = texture_->image();
+            Bitmap& img = texture_->image();
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     uint8_t a = bm.buffer[y * bm.pitch + x];

@@ -241,7 +241,7 @@ void RenderSystem::Render() {
     if (capture) {
         capture_ = false;
         int w = window_.drawableWidth(), h = window_.drawableHeight();
-        Image img(w, h);
+        Bitmap img(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Subsystem.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/TextEngine.h"
 #include "engine/render/Window.h"
@@ -42,7 +42,7 @@ public:
     void CaptureNextFrame() { capture_ = true; }
     // Reads back frame number `frame` (Time::frameCount) when it is drawn.
     void CaptureFrame(int frame) { captureFrame_ = frame; }
-    const Image& lastFrame() const { return lastFrame_; }
+    const Bitmap& lastFrame() const { return lastFrame_; }
 
     // Draws one camera now (into its target texture, or the screen).
     void RenderCamera(Camera& camera);
@@ -90,7 +90,7 @@ private:
     int vsync_ = -1;
     bool capture_ = false;
     int captureFrame_ = -1;
-    Image lastFrame_;
+    Bitmap lastFrame_;
     Stats stats_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

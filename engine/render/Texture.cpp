@@ -19,8 +19,8 @@ std::unordered_map<uint32_t, Texture*>& Registry() {
 uint32_t g_nextId = 1;
 }  // namespace
 
-Texture::Texture(Image image, std::string name) : name_(std::move(name)), image_(std::move(image)), id_(g_nextId++) {
-    if (image_.empty()) image_ = Image(1, 1, {255, 255, 255, 255});
+Texture::Texture(Bitmap image, std::string name) : name_(std::move(name)), image_(std::move(image)), id_(g_nextId++) {
+    if (image_.empty()) image_ = Bitmap(1, 1, {255, 255, 255, 255});
     Registry()[id_] = this;
 }
 
@@ -35,13 +35,13 @@ Texture* Texture::FromId(uint32_t id) {
 }
 
 std::shared_ptr<Texture> Texture::White() {
-    static auto t = std::make_shared<Texture>(Image(4, 4, {255, 255, 255, 255}), "White");
+    static auto t = std::make_shared<Texture>(Bitmap(4, 4, {255, 255, 255, 255}), "White");
     return t;
 }
 
 std::shared_ptr<Texture> Texture::Magenta() {
     static auto t = [] {
-        auto tex = std::make_shared<Texture>(Image(4, 4, {255, 0, 255, 255}), "Missing");
+        auto tex = std::make_shared<Texture>(Bitmap(4, 4, {255, 0, 255, 255}), "Missing");
         tex->filterMode = FilterMode::Point;
         return tex;
     }();
@@ -58,7 +58,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
         return Magenta();
     }
     std::string err;
-    auto img = Image::LoadFile(*file, &err);
+    auto img = Bitmap::LoadFile(*file, &err);
     if (!img) {
         Log::Error("Texture \"" + contentPath + "\" cannot be read (" + err + "); using the fallback");
         return Magenta();
@@ -110,7 +110,7 @@ unsigned Texture::Bind() {
     glBindTexture(GL_TEXTURE_2D, gl_);
     if (dirty_) {
         // GL rows run bottom-up; texture coordinate v = 0 is the bottom row of the picture.
-        Image flipped = image_;
+        Bitmap flipped = image_;
         flipped.FlipVertically();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width(), image_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,

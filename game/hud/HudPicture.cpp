@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -18,7 +18,7 @@ std::shared_ptr<qe::Texture> HudPicture::Capture(qe::Camera& camera) {
     if (!render || !render->hasGraphics()) return nullptr;
     if (!camera.targetTexture) camera.targetTexture = std::make_shared<qe::RenderTexture>(600, 500);
     render->RenderCamera(camera);
-    qe::Image pixels = camera.targetTexture->ReadPixels();
+    qe::Bitmap pixels = camera.targetTexture->ReadPixels();
     if (pixels.empty()) return nullptr;
     // The picture is shared as a plain RGB image.
     for (size_t i = 3; i < pixels.pixels().size(); i += 4) pixels.pixels()[i] = 255;
@@ -53,7 +53,7 @@ bool HudPicture::WritePng(const qe::Texture& texture, const std::filesystem::pat
 }
 
 std::shared_ptr<qe::Texture> HudPicture::Solid(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
-    return std::make_shared<qe::Texture>(qe::Image(width, height, {r, g, b, 255}), "solid");
+    return std::make_shared<qe::Texture>(qe::Bitmap(width, height, {r, g, b, 255}), "solid");
 }
 
 }  // namespace qx

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Texture.h"
 
 namespace qx {
@@ -60,7 +60,7 @@ struct Made {
 };
 
 Made Draw(int size, const Shape& shape, float border = 0) {
-    qe::Image img(size, size);
+    qe::Bitmap img(size, size);
     float c = static_cast<float>(size) * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

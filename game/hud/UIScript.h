@@ -37,8 +37,7 @@ class LevelManager;
 // controls, pause and refuel, instructions and versus panel, and the end of
 // the run. The run controller writes the run's values into it every frame
 // and reads the four control inputs back.
-// Image fields are held as graphics (UI images in the scene), so this header
-// stays includable next to the renderer's picture type of the same name.
+// Picture fields are held as graphics (UI images in the scene).
 class UIScript : public qe::Behaviour {
     QE_COMPONENT(UIScript)
 

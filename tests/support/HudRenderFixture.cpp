@@ -27,19 +27,19 @@ void HudRenderFixture::TearDown() {
     qe::LaunchOptions::current() = saved_;
 }
 
-qe::Image HudRenderFixture::DrawFrame(float dt) {
+qe::Bitmap HudRenderFixture::DrawFrame(float dt) {
     render_->CaptureNextFrame();
     Advance(1, dt);
     return render_->lastFrame();
 }
 
-glm::ivec4 HudRenderFixture::At(const qe::Image& img, int x, int y) {
+glm::ivec4 HudRenderFixture::At(const qe::Bitmap& img, int x, int y) {
     x = x * img.width() / kWidth;
     y = y * img.height() / kHeight;
     return glm::ivec4(img.GetPixel(x, y));
 }
 
-void HudRenderFixture::Save(const qe::Image& img, const std::string& name) {
+void HudRenderFixture::Save(const qe::Bitmap& img, const std::string& name) {
     const char* dir = std::getenv("QX_PICTURE_DIR");
     if (!dir || !*dir) return;
     std::filesystem::create_directories(dir);

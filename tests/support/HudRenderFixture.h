@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/platform/LaunchOptions.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/RenderSystem.h"
 #include "support/EngineFixture.h"
 
@@ -21,10 +21,10 @@ protected:
 
     bool hasGraphics() const { return render_ && render_->hasGraphics(); }
     std::string graphicsError() const { return render_ ? render_->error() : "no renderer"; }
-    qe::Image DrawFrame(float dt = 0.02f);
+    qe::Bitmap DrawFrame(float dt = 0.02f);
     // Pixel at (x, y) counted from the top-left, in reference pixels.
-    static glm::ivec4 At(const qe::Image& img, int x, int y);
-    static void Save(const qe::Image& img, const std::string& name);
+    static glm::ivec4 At(const qe::Bitmap& img, int x, int y);
+    static void Save(const qe::Bitmap& img, const std::string& name);
 
 private:
     qe::RenderSystem* render_ = nullptr;

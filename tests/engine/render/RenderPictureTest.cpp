@@ -38,7 +38,7 @@ TEST_F(RenderPictureTest, QuadLandsWherePerspectiveMathPutsIt) {
     EXPECT_NEAR(centre.y, sy(1), 0.01f);
     EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
 
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     ASSERT_EQ(img.width(), kWidth);
     ASSERT_EQ(img.height(), kHeight);
     EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2)), static_cast<int>(sy(1))), kRed));
@@ -61,7 +61,7 @@ TEST_F(RenderPictureTest, NearerOpaqueMeshHidesFartherWhateverTheOrderOfCreation
         auto nearQuad = [&] { made.push_back(MakeQuad("Near", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}))); };
         auto farQuad = [&] { made.push_back(MakeQuad("Far", {0.5f, 0, 3}, {4, 4}, Colored("Unlit/Color", {0, 1, 0, 1}))); };
         if (nearFirst) { nearQuad(); farQuad(); } else { farQuad(); nearQuad(); }
-        qe::Image img = DrawFrame();
+        qe::Bitmap img = DrawFrame();
         EXPECT_TRUE(Near(At(img, 160, 90), kRed));
         EXPECT_TRUE(Near(At(img, 182, 90), kGreen));  // the far quad shows beside the near one
         for (auto* go : made) qe::DestroyImmediate(go);
@@ -74,7 +74,7 @@ TEST_F(RenderPictureTest, TransparentMeshesBlendBackToFront) {
     // Made near first, so drawing in creation order would give the wrong mix.
     MakeQuad("Near red", {0, 0, 0}, {2, 2}, Colored("Unlit/Transparent", {1, 0, 0, 0.5f}));
     MakeQuad("Far blue", {0, 0, 2}, {3, 3}, Colored("Unlit/Transparent", {0, 0, 1, 0.5f}));
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     // Blue over black first (0, 0, 128), then red over that: (128, 0, 64).
     EXPECT_TRUE(Near(At(img, 160, 90), {128, 0, 64, 255}));
 }
@@ -93,7 +93,7 @@ TEST_F(RenderPictureTest, SortingOrderOverridesDistanceForTransparentSprites) {
     };
     sprite({0, 0, 0}, {1, 0, 0, 1}, 0);  // nearer, but lower order: drawn first
     sprite({0, 0, 1}, {0, 1, 0, 1}, 1);
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     EXPECT_TRUE(Near(At(img, 160, 90), kGreen));
 }
 
@@ -113,7 +113,7 @@ TEST_F(RenderPictureTest, GhostShaderDrawsAtHalfOpacity) {
     mat->SetFloat("_Alpha", 0.5f);
     gr->SetMaterial(mat);
 
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     int y = 90;
     int xPlain = static_cast<int>(cam->WorldToScreenPoint({-2, 0, 0}).x);
     int xGhost = static_cast<int>(cam->WorldToScreenPoint({2, 0, 0}).x);
@@ -129,7 +129,7 @@ TEST_F(RenderPictureTest, LitMeshFacingTheCameraIsLitByTheLight) {
     render().lightColor = {1, 1, 1, 1};
     render().lightDirection = {0, 0, 1};  // straight into the screen, head-on to the quad
     MakeQuad("Lit", {0, 0, 0}, {2, 2}, qe::Material::Create("Lit/VertexColor"));
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     // Ambient alone would give 51; the light adds full strength.
     EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
 }
@@ -157,7 +157,7 @@ TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
         SCOPED_TRACE(testing::Message() << "quality " << static_cast<int>(c.quality) << ", receives " << c.receives);
         qe::QualitySettings::SetShadows(c.quality);
         receiver->GetComponent<qe::MeshRenderer>()->receiveShadows = c.receives;
-        qe::Image img = DrawFrame();
+        qe::Bitmap img = DrawFrame();
         EXPECT_TRUE(Near(At(img, inShadow, 90), c.expected, 8));
         EXPECT_TRUE(Near(At(img, inLight, 90), lit, 8));
         EXPECT_TRUE(Near(At(img, 160, 90), kRed));
@@ -179,7 +179,7 @@ TEST_F(RenderPictureTest, BlobShadowDarkensReceiversUnderItButNotIgnoredLayers) 
     p->material->SetColor({0, 0, 0, 0.8f});
     int outside = static_cast<int>(cam->WorldToScreenPoint({3, 0, 0}).x);
 
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     glm::ivec4 centre = At(img, 160, 90);
     EXPECT_NEAR(centre.r, 255 * (1 - 0.8 * 0.95), 8);
     EXPECT_EQ(centre.r, centre.g);
@@ -225,7 +225,7 @@ TEST_F(RenderPictureTest, MissingOrBrokenShaderDrawsMagentaAndLogs) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto* go = MakeQuad("Quad", {0, 0, 0}, {2, 2}, std::make_shared<qe::Material>(c.shader));
-        qe::Image img = DrawFrame();
+        qe::Bitmap img = DrawFrame();
         EXPECT_TRUE(Near(At(img, 160, 90), {255, 0, 255, 255}));
         EXPECT_TRUE(log.Contains(qe::LogLevel::Error, c.logged));
         qe::DestroyImmediate(go);
@@ -235,7 +235,7 @@ TEST_F(RenderPictureTest, MissingOrBrokenShaderDrawsMagentaAndLogs) {
 TEST_F(RenderPictureTest, TexturesShowTopRowOnTopAndChangedRowsUploadInPlace) {
     QX_REQUIRE_GRAPHICS();
     qe::Camera* cam = MakeCamera();
-    qe::Image img(4, 4, {0, 255, 0, 255});
+    qe::Bitmap img(4, 4, {0, 255, 0, 255});
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 2; ++y) img.SetPixel(x, y, {255, 0, 0, 255});  // top half red
     auto tex = std::make_shared<qe::Texture>(std::move(img));
@@ -244,7 +244,7 @@ TEST_F(RenderPictureTest, TexturesShowTopRowOnTopAndChangedRowsUploadInPlace) {
     go->AddComponent<qe::SpriteRenderer>()->sprite = qe::Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f);
     int top = static_cast<int>(cam->WorldToScreenPoint({0, 1, 0}).y);
     int bottom = static_cast<int>(cam->WorldToScreenPoint({0, -1, 0}).y);
-    qe::Image frame = DrawFrame();
+    qe::Bitmap frame = DrawFrame();
     EXPECT_TRUE(Near(At(frame, 160, top), kRed));
     EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
 
@@ -263,8 +263,8 @@ TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     auto target = std::make_shared<qe::RenderTexture>(64, 32);
     cam->targetTexture = target;
     MakeQuad("Red", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
-    qe::Image screen = DrawFrame();
-    qe::Image img = target->ReadPixels();
+    qe::Bitmap screen = DrawFrame();
+    qe::Bitmap img = target->ReadPixels();
     ASSERT_EQ(img.width(), 64);
     ASSERT_EQ(img.height(), 32);
     EXPECT_TRUE(Near(At(img, 32, 16), kRed));
@@ -280,24 +280,24 @@ TEST_F(RenderPictureTest, DisabledCameraRendersOnRequestIntoItsTextureForAPngPic
     auto target = std::make_shared<qe::RenderTexture>(32, 32);
     cam->targetTexture = target;
     MakeQuad("Red", {0, 0, 0}, {20, 20}, Colored("Unlit/Color", {1, 0, 0, 1}));
-    qe::Image screen = DrawFrame();
+    qe::Bitmap screen = DrawFrame();
     EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
     cam->Render();
-    auto png = qe::Image::DecodePng(target->ReadPixels().EncodePng());
+    auto png = qe::Bitmap::DecodePng(target->ReadPixels().EncodePng());
     ASSERT_TRUE(png);
     EXPECT_TRUE(Near(At(*png, 16, 16), kRed));
 }
 
 TEST_F(RenderPictureTest, FadeCopyMixesPictureOverBackground) {
     QX_REQUIRE_GRAPHICS();
-    auto picture = std::make_shared<qe::Texture>(qe::Image(8, 8, {255, 0, 0, 255}));
-    auto background = std::make_shared<qe::Texture>(qe::Image(8, 8, {0, 0, 255, 255}));
+    auto picture = std::make_shared<qe::Texture>(qe::Bitmap(8, 8, {255, 0, 0, 255}));
+    auto background = std::make_shared<qe::Texture>(qe::Bitmap(8, 8, {0, 0, 255, 255}));
     qe::RenderTexture target(16, 16);
     qe::Material fade("Hidden/FadeCopy");
     fade.SetTexture("_Background", background);
     fade.SetFloat("_Alpha", 0.25f);
     render().Blit(picture, &target, fade);
-    qe::Image img = target.ReadPixels();
+    qe::Bitmap img = target.ReadPixels();
     EXPECT_TRUE(Near(At(img, 8, 8), {64, 0, 191, 255}));
 }
 
@@ -323,7 +323,7 @@ TEST_F(RenderPictureTest, OverlayQuadsAndTextDrawAboveTheSceneAndClip) {
     run.rectMax = {300, 170};
     list.items.emplace_back(run);
     qe::DrawListQueue::Submit(&list);
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     EXPECT_TRUE(Near(At(img, 20, 30), kRed));
     EXPECT_TRUE(Near(At(img, 40, 30), kGreen));  // clipped away
     // Some white text pixels inside the text box, none below it.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ protected:
 TEST_F(ScreenshotRunTest, HeadlessRunSavesTheLastFrame) {
     auto shot = cacheDir() / "shot.png";
     ASSERT_EQ(Run("--headless --frames 30 --width 320 --height 180 --scene RenderTest --screenshot '" + shot.string() + "'"), 0);
-    auto img = qe::Image::LoadFile(shot);
+    auto img = qe::Bitmap::LoadFile(shot);
     ASSERT_TRUE(img) << "no picture at " << shot;
     EXPECT_EQ(img->width(), 320);
     EXPECT_EQ(img->height(), 180);

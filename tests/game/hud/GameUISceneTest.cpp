@@ -54,7 +54,7 @@ TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
     ui->fuel = 0.25f;
     ui->fuelLow = true;
     Advance(30);
-    qe::Image running = DrawFrame();
+    qe::Bitmap running = DrawFrame();
     Save(running, "gameui-running");
     ASSERT_FALSE(running.empty());
     EXPECT_TRUE(Reddish(At(running, 110, 600))) << "brake pedal, bottom left";
@@ -67,12 +67,12 @@ TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
     ui->outOfFuel = true;
     ui->fuel = 0;
     Advance(2);
-    qe::Image prompt = DrawFrame();
+    qe::Bitmap prompt = DrawFrame();
     Save(prompt, "gameui-outoffuel");
     EXPECT_TRUE(Reddish(At(prompt, 636, 232))) << "the prompt's fuel can";
     ui->outOfFuel = false;
     ui->Pause();
-    qe::Image paused = DrawFrame();
+    qe::Bitmap paused = DrawFrame();
     Save(paused, "gameui-paused");
     EXPECT_TRUE(Greenish(At(paused, 560, 321))) << "the resume button";
     ui->Resume();
@@ -82,7 +82,7 @@ TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
     ui->GameDidEnd(qx::PlayerState::Score(1, true, 812, 88.5f, true, true, false),
                    qx::PlayerState::Score::Improvement::Time);
     Advance(120, 0.02f);
-    qe::Image end = DrawFrame();
+    qe::Bitmap end = DrawFrame();
     Save(end, "gameui-gameover");
     // Stars 1 and 2 are earned and filled; star 3 is not.
     EXPECT_TRUE(Goldish(At(end, 700, 130))) << "star 1";
@@ -117,7 +117,7 @@ TEST_F(GameUISceneTest, PicturesTheDriverAndSharesIt) {
     ui->TakePicture(driver);
     Advance(2);
     ASSERT_TRUE(ui->pictureTexture);
-    const qe::Image& picture = ui->pictureTexture->image();
+    const qe::Bitmap& picture = ui->pictureTexture->image();
     ASSERT_FALSE(picture.empty());
     glm::ivec4 centre(picture.GetPixel(picture.width() / 2, picture.height() / 2));
     glm::ivec4 corner(picture.GetPixel(2, 2));
@@ -128,7 +128,7 @@ TEST_F(GameUISceneTest, PicturesTheDriverAndSharesIt) {
     EXPECT_FALSE(ui->pictureCamera->enabled());
 
     ui->SharePicture();
-    auto shared = qe::Image::LoadFile(cacheDir() / "Quarrix.png");
+    auto shared = qe::Bitmap::LoadFile(cacheDir() / "Quarrix.png");
     ASSERT_TRUE(shared.has_value());
     EXPECT_EQ(shared->width(), picture.width());
     EXPECT_TRUE(Reddish(glm::ivec4(shared->GetPixel(shared->width() / 2, shared->height() / 2))));

@@ -9,7 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/AdvertService.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "game/core/GameManager.h"
 #include "game/hud/HudPicture.h"
 #include "game/hud/KeyBinding.h"
@@ -305,7 +305,7 @@ TEST_F(UIScriptTest, SharePictureWritesThePngIntoTheCacheFolder) {
     EXPECT_FALSE(std::filesystem::exists(path)) << "no picture yet";
     ui->pictureTexture = qx::HudPicture::Solid(6, 4, 200, 40, 10);
     ui->SharePicture();
-    auto image = qe::Image::LoadFile(path);
+    auto image = qe::Bitmap::LoadFile(path);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width(), 6);
     EXPECT_EQ(image->height(), 4);
