@@ -1,0 +1,357 @@
+// `quarrix-tool run`: plays one level headless with the game's own scenes,
+// driven by a timed input script or the autopilot at a fixed 1/60 s frame
+// step, and prints the ride as one JSON object on stdout.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/tool/ToolCommand.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Level.h"
+#include "game/core/VehicleDescriptor.h"
+#include "game/ghosts/GhostVehicleRecorder.h"
+#include "game/hud/UIScript.h"
+#include "game/run/Autopilot.h"
+#include "game/run/LevelManager.h"
+#include "game/vehicles/CarScript.h"
+
+namespace {
+namespace fs = std::filesystem;
+using qx::tool::kExitFailure;
+using qx::tool::kExitOk;
+using qx::tool::kExitUsage;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One entry of an input script: a control held over [start, end) seconds, or
+// a give-up at `start`.
+struct Press {
+    enum Control { Go, Stop, TiltForwards, TiltBackwards, GiveUp } control;
+    double start = 0, end = 0;
+};
+
+struct RunOptions {
+    std::string level;
+    std::string vehicle;
+    std::string upgrades;
+    std::string input;
+    bool autopilot = false;
+    double seconds = 600;
+    uint64_t seed = 0;
+    bool seeded = false;
+    std::string ghostOut;
+    std::string screenshot;
+    std::string dataDir;
+    std::string cacheDir;
+};
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "quarrix-tool run: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+}
+
+// "go@0-5,stop@5-6.5,giveup@9"; an error message on failure.
+std::optional<std::string> ParseScript(const std::string& text, std::vector<Press>& out) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        auto at = item.find('@');
+        if (at == std::string::npos) return "input \"" + item + "\" is not control@start-end";
+        std::string name = item.substr(0, at), when = item.substr(at + 1);
+        Press p{};
+        if (name == "go") p.control = Press::Go;
+        else if (name == "stop") p.control = Press::Stop;
+        else if (name == "tiltForwards") p.control = Press::TiltForwards;
+        else if (name == "tiltBackwards") p.control = Press::TiltBackwards;
+        else if (name == "giveup") p.control = Press::GiveUp;
+        else return "unknown control \"" + name + "\" (go, stop, tiltForwards, tiltBackwards, giveup)";
+        if (p.control == Press::GiveUp) {
+            if (!ParseNumber(when, p.start)) return "input \"" + item + "\" is not giveup@seconds";
+            p.end = p.start;
+        } else {
+            auto dash = when.find('-');
+            if (dash == std::string::npos || !ParseNumber(when.substr(0, dash), p.start) ||
+                !ParseNumber(when.substr(dash + 1), p.end) || p.end < p.start)
+                return "input \"" + item + "\" is not control@start-end with start <= end";
+        }
+        out.push_back(p);
+    }
+    if (out.empty()) return std::string("the input script is empty");
+    return std::nullopt;
+}
+
+std::shared_ptr<qx::Level> FindLevel(const std::string& id) {
+    auto settings = qx::GameManager::settings();
+    if (!settings) return nullptr;
+    for (auto& level : settings->levels)
+        if (level && level->identifier == id) return level;
+    return nullptr;
+}
+
+// A fresh folder under the system's temporary folder, removed when it goes.
+struct ScratchFolder {
+    fs::path path;
+    explicit ScratchFolder(const char* prefix) {
+        std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
+    std::vector<Press> script;
+    if (!o.input.empty())
+        if (auto error = ParseScript(o.input, script)) return Usage(*error);
+    std::array<int32_t, 4> upgrades{};
+    bool upgraded = !o.upgrades.empty();
+    if (upgraded) {
+        std::stringstream list(o.upgrades);
+        std::string item;
+        size_t n = 0;
+        while (std::getline(list, item, ',')) {
+            double value;
+            if (n >= 4 || !ParseNumber(item, value) || value != std::floor(value) || value < 1 ||
+                value > qx::CarScript::MaxUpgradeLevel)
+                return Usage("--upgrades needs four whole numbers from 1 to 11, as a,b,c,d");
+            upgrades[n++] = static_cast<int32_t>(value);
+        }
+        if (n != 4) return Usage("--upgrades needs four whole numbers from 1 to 11, as a,b,c,d");
+    }
+    if (!(o.seconds > 0) || !std::isfinite(o.seconds)) return Usage("--seconds must be a positive number");
+
+    // Saved progress goes to a throw-away folder unless one is named.
+    ScratchFolder scratch("quarrix-run-");
+    if (!o.dataDir.empty()) qe::Application::SetPersistentDataPath(fs::absolute(o.dataDir));
+    else if (!rootDataDir) qe::Application::SetPersistentDataPath(scratch.path / "data");
+    if (!o.cacheDir.empty()) qe::Application::SetTemporaryCachePath(fs::absolute(o.cacheDir));
+    else if (!rootCacheDir) qe::Application::SetTemporaryCachePath(scratch.path / "cache");
+    std::error_code ec;
+    fs::create_directories(qe::Application::persistentDataPath(), ec);
+    fs::create_directories(qe::Application::temporaryCachePath(), ec);
+    qe::PlayerPrefs::Reload();
+
+    qe::LaunchOptions& launch = qe::LaunchOptions::current();
+    launch.headless = true;
+    launch.noRender = o.screenshot.empty();
+    launch.noAds = true;
+    if (o.seeded) {
+        launch.seed = o.seed;
+        qe::Random::Seed(o.seed);
+    }
+    if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    // Frames advance a clock of their own, so real-time waits follow the run.
+    double clock = 0;
+    qe::Time::SetRealClock([&clock] { return clock; });
+    qe::Application::SetPlaying(true);
+    int status = kExitOk;
+    {
+        qe::Engine engine;
+        qe::RenderSystem& render = engine.GetSubsystem<qe::RenderSystem>();
+
+        std::shared_ptr<qx::Level> level = FindLevel(o.level);
+        std::string vehicleId = o.vehicle;
+        if (!level) {
+            status = Usage("unknown level \"" + o.level + "\"");
+        } else {
+            qe::Component* vehicle = nullptr;
+            if (vehicleId.empty()) {
+                vehicle = qx::GameManagerImpl::FindVehicle(qx::GameManager::settings()->freeVehicle.get());
+            } else {
+                auto descriptor = qx::VehicleDescriptor::Load(vehicleId);
+                vehicle = descriptor ? qx::GameManagerImpl::FindVehicle(descriptor->vehicleTemplate.get()) : nullptr;
+            }
+            auto* identity = dynamic_cast<const qx::VehicleIdentity*>(vehicle);
+            if (!identity) {
+                status = vehicleId.empty() ? (std::fprintf(stderr, "quarrix-tool run: no free vehicle\n"), kExitFailure)
+                                           : Usage("unknown vehicle \"" + vehicleId + "\"");
+            } else {
+                vehicleId = identity->vehicleIdentifier();
+                // As the start screen does: pick the level and vehicle, equip the run's upgrades, start.
+                qx::GameManager::SelectLevel(level);
+                qx::GameManager::SelectVehicle(vehicle);
+                if (upgraded)
+                    for (int i = 0; i < 4; ++i)
+                        qx::GameManager::SetUpgradeLevel(vehicleId, i, upgrades[static_cast<size_t>(i)], false);
+                qe::SceneManager::LoadScene(qx::GameManager::StartGame());
+                status = -1;
+            }
+        }
+
+        if (status == -1) {
+            status = kExitOk;
+            qx::Autopilot autopilot;
+            qx::LevelManager* manager = nullptr;
+            double started = -1;    // game time when the HUD took the controls
+            double stillSince = -1; // game time since an out-of-fuel vehicle stands still
+            bool over = false;
+            const long frameLimit = static_cast<long>((o.seconds + 60) / kFrame);
+            for (long frame = 0; frame < frameLimit && !over; ++frame) {
+                if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
+                if (manager && manager->ui && started < 0) {
+                    started = qe::Time::time();
+                    if (o.autopilot) autopilot.ReadGround();
+                }
+                if (started >= 0) {
+                    double t = qe::Time::time() - started;
+                    qx::UIScript& ui = *manager->ui;
+                    bool giveUp = t >= o.seconds;
+                    if (o.autopilot) {
+                        auto c = autopilot.Drive(*manager);
+                        ui.go = c.go;
+                        ui.stop = c.stop;
+                        ui.tiltForwards = c.tiltForwards;
+                        ui.tiltBackwards = c.tiltBackwards;
+                    } else {
+                        ui.go = ui.stop = ui.tiltForwards = ui.tiltBackwards = false;
+                        for (const Press& p : script) {
+                            bool held = t >= p.start && t < p.end;
+                            switch (p.control) {
+                                case Press::Go: ui.go = ui.go || held; break;
+                                case Press::Stop: ui.stop = ui.stop || held; break;
+                                case Press::TiltForwards: ui.tiltForwards = ui.tiltForwards || held; break;
+                                case Press::TiltBackwards: ui.tiltBackwards = ui.tiltBackwards || held; break;
+                                case Press::GiveUp: giveUp = giveUp || t >= p.start; break;
+                            }
+                        }
+                    }
+                    // A vehicle out of fuel that has rolled to a stop ends the ride.
+                    qx::CarScript* car = manager->carScript.get();
+                    qe::GameObject* chassis = car ? car->chassis.get() : nullptr;
+                    auto* body = chassis ? chassis->GetComponent<qe::Rigidbody2D>() : nullptr;
+                    if (car && car->outOfFuel() && !manager->stopped() && body &&
+                        glm::length(body->velocity()) < 0.05f) {
+                        if (stillSince < 0) stillSince = t;
+                        if (t - stillSince >= 3) giveUp = true;
+                    } else {
+                        stillSince = -1;
+                    }
+                    if (giveUp && manager->playing) manager->GiveUp();
+                    if (!manager->playing) over = true;
+                }
+                if (over && !o.screenshot.empty()) render.CaptureNextFrame();
+                clock += kFrame;
+                engine.Frame(kFrame, kFrame);
+            }
+            if (!manager || !over) {
+                std::fprintf(stderr, "quarrix-tool run: the level \"%s\" never started its ride\n", o.level.c_str());
+                status = kExitFailure;
+            } else {
+                qx::CarScript* car = manager->carScript.get();
+                const bool finished = manager->finished;
+                std::string cause = finished                      ? "finish"
+                                    : (car && car->driverDown)     ? "crash"
+                                    : (car && car->outOfFuel())    ? "fuel"
+                                                                   : "user";
+                bool star1, star2, star3;
+                if (level->last) {
+                    star1 = level->checkpoint1 > 0 && manager->meters >= static_cast<float>(level->checkpoint1);
+                    star2 = level->checkpoint2 > 0 && manager->meters >= static_cast<float>(level->checkpoint2);
+                    star3 = finished;
+                } else {
+                    star1 = finished;
+                    star2 = finished && manager->racingTime <= static_cast<float>(level->targetTime);
+                    star3 = manager->coins >= manager->targetCoinValue;
+                }
+                nlohmann::json out = {
+                    {"level", level->identifier},
+                    {"vehicle", vehicleId},
+                    {"cause", cause},
+                    {"distance", static_cast<int32_t>(manager->meters)},
+                    {"time", std::round(static_cast<double>(manager->racingTime) * 100) / 100},
+                    {"coins", manager->coins},
+                    {"completed", manager->completed},
+                    {"finished", finished},
+                    {"stars", {star1, star2, star3}},
+                    {"progress", manager->length > 0 ? manager->meters / manager->length : 0.0f},
+                    {"fuel", car ? car->remainingFuel : 0.0f},
+                    {"refueled", manager->refueled},
+                    {"coasted", manager->coasted},
+                    {"physicsSteps", qe::PhysicsWorld::Get().stepCount()},
+                };
+                if (!o.ghostOut.empty()) {
+                    auto* recorder = manager->ghostRecorder.get();
+                    if (!recorder || !recorder->file || !recorder->file->Save(o.ghostOut)) {
+                        std::fprintf(stderr, "quarrix-tool run: cannot write the ghost to %s\n", o.ghostOut.c_str());
+                        status = kExitFailure;
+                    }
+                }
+                if (!o.screenshot.empty()) {
+                    if (render.lastFrame().empty()) {
+                        std::fprintf(stderr, "quarrix-tool run: no frame was drawn; %s not written\n",
+                                     o.screenshot.c_str());
+                        status = kExitFailure;
+                    } else if (!render.lastFrame().SavePng(o.screenshot)) {
+                        std::fprintf(stderr, "quarrix-tool run: cannot write %s\n", o.screenshot.c_str());
+                        status = kExitFailure;
+                    }
+                }
+                std::printf("%s\n", out.dump().c_str());
+                std::fflush(stdout);
+            }
+        }
+    }
+    qe::PlayerPrefs::Save();
+    qe::Application::SetPlaying(false);
+    qe::Time::SetRealClock(nullptr);
+    return status;
+}
+
+qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContext& ctx) {
+    static RunOptions options;
+    CLI::App* root = &app;
+    auto* run = app.add_subcommand("run", "Play a level headless and print the ride as JSON");
+    run->add_option("--level", options.level, "Identifier of the level")->required();
+    run->add_option("--vehicle", options.vehicle, "Identifier of the vehicle (default: the free vehicle)");
+    run->add_option("--upgrades", options.upgrades, "Upgrade levels a,b,c,d (1-11) for this run");
+    auto* input = run->add_option("--input", options.input,
+                                  "Timed controls: control@start-end,... (go, stop, tiltForwards, tiltBackwards) "
+                                  "and giveup@t, in seconds of game time");
+    auto* autopilot = run->add_flag("--autopilot", options.autopilot, "Drive with the autopilot");
+    input->excludes(autopilot);
+    run->add_option("--seconds", options.seconds, "Give the ride up after this much game time (default 600)");
+    run->add_option("--seed", options.seed, "Seed of the random generator")->each([](const std::string&) {
+        options.seeded = true;
+    });
+    run->add_option("--ghost-out", options.ghostOut, "Write the ride's ghost to this file");
+    run->add_option("--screenshot", options.screenshot, "Save the last frame as a PNG picture");
+    run->add_option("--data-dir", options.dataDir, "Folder for saved progress (default: a throw-away folder)");
+    run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)");
+    run->callback([&ctx, root] {
+        bool rootData = root->get_option("--data-dir")->count() > 0;
+        bool rootCache = root->get_option("--cache-dir")->count() > 0;
+        ctx.run = [rootData, rootCache] { return Run(options, rootData, rootCache); };
+    });
+});
+}  // namespace
