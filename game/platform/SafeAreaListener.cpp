@@ -47,16 +47,16 @@ void SafeAreaListener::OnDestroy() {
 
 qe::Rect SafeAreaListener::PlatformSafeArea(glm::vec2 screen) {
     qe::Rect full{{0, 0}, screen};
-    const std::string& spec = qe::LaunchOptions::current().safeArea;
-    if (spec.empty()) return full;
+    const std::string& area = qe::LaunchOptions::current().safeArea;
+    if (area.empty()) return full;
     float x, y, w, h;
     char tail;
-    if (std::sscanf(spec.c_str(), "%f,%f,%f,%f%c", &x, &y, &w, &h, &tail) != 4 || !(w > 0) || !(h > 0) ||
+    if (std::sscanf(area.c_str(), "%f,%f,%f,%f%c", &x, &y, &w, &h, &tail) != 4 || !(w > 0) || !(h > 0) ||
         !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) {
         static std::string warned;
-        if (warned != spec) {
-            warned = spec;
-            qe::Log::Warning("--safe-area \"" + spec + "\" is not x,y,width,height in pixels; using the whole screen");
+        if (warned != area) {
+            warned = area;
+            qe::Log::Warning("--safe-area \"" + area + "\" is not x,y,width,height in pixels; using the whole screen");
         }
         return full;
     }

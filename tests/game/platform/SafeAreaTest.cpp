@@ -88,7 +88,7 @@ TEST_F(SafeAreaTest, ABadOrOversizedSafeAreaIsHandled) {
     qe::LogCapture log;
     auto* all = Panel("All", true, true, true, true);
     const struct {
-        const char* spec;
+        const char* area;
         glm::vec2 min, max;
     } cases[] = {
         {"nonsense", {0, 0}, {1, 1}},
@@ -98,8 +98,8 @@ TEST_F(SafeAreaTest, ABadOrOversizedSafeAreaIsHandled) {
         {"640,0,9999,720", {0.5f, 0}, {1, 1}},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        SetScreen({1280, 720}, c.spec);
+        SCOPED_TRACE(c.area);
+        SetScreen({1280, 720}, c.area);
         Advance(1);
         ExpectAnchors(all, c.min, c.max);
     }
