@@ -26,7 +26,7 @@ float Wrap(float degrees) {
 constexpr float kAirHeight = 1.6f;
 constexpr float kTiltTolerance = 10.0f;
 constexpr float kWheelieAngle = 28.0f;
-constexpr float kTopSpeed = 16.0f;
+constexpr float kTopSpeed = 15.0f;
 constexpr float kDropSpeed = 7.0f;
 constexpr float kDropSlope = -32.0f;
 }  // namespace
@@ -148,7 +148,6 @@ Autopilot::Controls Autopilot::Drive(const LevelManager& level) {
         c.stop = mayBrake && speed > (drop ? kDropSpeed : kTopSpeed) + 2.0f;
     }
     if (!mayBrake) c.stop = false;
-    lastSpeed_ = speed;
     return c;
 }
 

@@ -37,7 +37,6 @@ public:
 
 private:
     std::vector<std::vector<glm::vec2>> ground_;
-    float lastSpeed_ = 0.0f;
 };
 
 }  // namespace qx
