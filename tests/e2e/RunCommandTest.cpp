@@ -107,6 +107,11 @@ TEST_F(RunCommand, AutopilotFinishesTheFirstForestLevelAndWritesItsGhost) {
     EXPECT_GT(file.recordBytes(), 100u);
 }
 
+TEST_F(RunCommand, SameSeedSameRide) {
+    const std::string args = "--level forest02 --autopilot --upgrades 6,6,6,6 --seconds 20 --seed 7";
+    EXPECT_EQ(Ride(args), Ride(args));
+}
+
 TEST_F(RunCommand, KeepsProgressOnlyInANamedDataFolder) {
     fs::path data = dir / "data";
     Ride("--level forest01 --input go@0-3,giveup@4 --data-dir '" + data.string() + "'");
