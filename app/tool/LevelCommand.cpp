@@ -76,7 +76,9 @@ std::vector<std::string> CheckScene(const std::shared_ptr<qx::Level>& level) {
             if (manager->length <= 0) problems.push_back("the finish is not ahead of the start");
             const int32_t c1 = manager->checkpoint1Distance, c2 = manager->checkpoint2Distance;
             const int32_t length = static_cast<int32_t>(manager->length);
-            if (c1 <= 0 || c2 <= 0 || c1 >= c2 || c2 >= length)
+            if (!manager->checkpoint1 || !manager->checkpoint2)
+                problems.push_back(std::string("no ") + (manager->checkpoint1 ? "second" : "first") + " checkpoint");
+            else if (c1 <= 0 || c1 >= c2 || (length > 0 && c2 >= length))
                 problems.push_back("checkpoints out of order: first at " + std::to_string(c1) + " m, second at " +
                                    std::to_string(c2) + " m, finish at " + std::to_string(length) + " m");
         }
@@ -158,7 +160,7 @@ int Check(CheckOptions o) {
         for (auto& level : levels) {
             std::vector<std::string> problems = CheckScene(level);
             std::string verdict;
-            if (problems.empty()) {
+            {
                 nlohmann::json ride = AutopilotRun(level->identifier, o);
                 if (ride.is_null()) {
                     problems.push_back("the autopilot run failed");
@@ -177,6 +179,7 @@ int Check(CheckOptions o) {
             } else {
                 ++bad;
                 for (const std::string& p : problems) std::printf("%s: %s\n", level->identifier.c_str(), p.c_str());
+                if (!verdict.empty()) std::printf("%s: %s\n", level->identifier.c_str(), verdict.c_str());
             }
         }
         std::printf("%zu levels checked, %d with problems\n", levels.size(), bad);
