@@ -23,6 +23,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ContentStore.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
@@ -108,8 +109,7 @@ std::optional<std::string> ParseScript(const std::string& text, std::vector<Pres
     return std::nullopt;
 }
 
-std::shared_ptr<qx::Level> FindLevel(const std::string& id) {
-    auto settings = qx::GameManager::settings();
+std::shared_ptr<qx::Level> FindLevel(const std::shared_ptr<qx::GameSettings>& settings, const std::string& id) {
     if (!settings) return nullptr;
     for (auto& level : settings->levels)
         if (level && level->identifier == id) return level;
@@ -149,6 +149,11 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
         if (n != 4) return Usage("--upgrades needs four whole numbers from 1 to 11, as a,b,c,d");
     }
     if (!(o.seconds > 0) || !std::isfinite(o.seconds)) return Usage("--seconds must be a positive number");
+    // Names are checked before the engine starts, so a mistake gets its one line only.
+    if (!FindLevel(qe::ContentStore::Load<qx::GameSettings>("GameSettings"), o.level))
+        return Usage("unknown level \"" + o.level + "\"");
+    if (!o.vehicle.empty() && !qe::ContentStore::Exists("Vehicles/" + o.vehicle))
+        return Usage("unknown vehicle \"" + o.vehicle + "\"");
 
     // Saved progress goes to a throw-away folder unless one is named.
     ScratchFolder scratch("quarrix-run-");
@@ -180,7 +185,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
         qe::Engine engine;
         qe::RenderSystem& render = engine.GetSubsystem<qe::RenderSystem>();
 
-        std::shared_ptr<qx::Level> level = FindLevel(o.level);
+        std::shared_ptr<qx::Level> level = FindLevel(qx::GameManager::settings(), o.level);
         std::string vehicleId = o.vehicle;
         if (!level) {
             status = Usage("unknown level \"" + o.level + "\"");
@@ -218,6 +223,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
             bool over = false;
             const long frameLimit = static_cast<long>((o.seconds + 60) / kFrame);
             for (long frame = 0; frame < frameLimit && !over; ++frame) {
+                if (started < 0 && frame > 600) break;  // ten seconds without a HUD: the level is broken
                 if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
                 if (manager && manager->ui && started < 0) {
                     started = qe::Time::time();

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,7 +56,7 @@ protected:
 };
 
 TEST_F(RunCommand, ScriptedDriveReportsEveryFieldWithItsType) {
-    auto ride = Ride("--level forest01 --input go@0-5,giveup@6");
+    auto ride = Ride("--level forest01 --vehicle rusty --input go@0-5,giveup@6");
     ASSERT_TRUE(ride.is_object());
     for (const char* key : {"level", "vehicle", "cause"}) EXPECT_TRUE(ride[key].is_string()) << key;
     for (const char* key : {"distance", "coins", "refueled", "coasted", "physicsSteps"})
@@ -134,8 +135,8 @@ TEST_F(RunCommand, BadArgumentsAndUnknownNamesExitTwoWithOneLine) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_TRUE(r.out.empty()) << args;
-        std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-        EXPECT_NE(last.find("quarrix-tool"), std::string::npos) << args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("quarrix-tool", 0), 0u) << args << ": " << r.err;
     }
 }
 
