@@ -3,6 +3,7 @@
 // step, and prints the ride as one JSON object on stdout.
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
