@@ -507,13 +507,16 @@ def hats():
     b = P(-0.04, 0.125)
     c.shape(sd_circle(b[0], b[1], 2.2), (1.0, 0.85, 0.2), outline=0.8)
     c.save(os.path.join(VEHICLES, "hat_cap.png"))
-    # The helmet over the head: a dome around (0, -0.08), r 0.21; picture 48 x 48 centred there.
+    # The helmet over the head: a shell around (0, -0.08), r 0.21; picture 48 x 48 centred
+    # there, so the head's centre is 5.6 pixels below the middle. The face (toward +x)
+    # stays open under a visor.
     c = Canvas(48, 48)
-    dome = sd_cut(sd_circle(24, 24, 21), sd_box(24, 4, 30, 10))
-    c.shape(dome, rim_light((0.95, 0.85, 0.15), 24, 24, 21), outline=1.8)
-    c.shape(lambda x, y: max(sd_circle(24, 24, 21)(x, y) + 4, abs(x - 20) - 3.0), (0.9, 0.2, 0.15), outline=0)
-    visor = sd_box(38, 21, 8, 5, 4)
-    c.shape(visor, (0.25, 0.35, 0.5), outline=1.4)
+    hy = 18.4
+    shell = sd_cut(sd_circle(24, hy + 2, 20), sd_box(24, hy - 26, 30, 14), sd_box(44, hy + 0.5, 14, 10.5, 4))
+    c.shape(shell, rim_light((0.98, 0.84, 0.12), 24, hy + 2, 20), outline=1.8)
+    c.shape(lambda x, y: max(shell(x, y) + 3, abs(x - 18 + (y - hy) * 0.15) - 2.6), (0.92, 0.2, 0.15), outline=0)
+    visor = sd_polygon([(28, hy + 14), (44, hy + 13), (43, hy + 9.5), (29, hy + 10.5)], 1.0)
+    c.shape(visor, (0.2, 0.3, 0.45), outline=1.4)
     c.save(os.path.join(VEHICLES, "hat_helmet.png"))
 
 
