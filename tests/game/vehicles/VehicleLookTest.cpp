@@ -9,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/ContentStore.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/camera/CameraScript.h"
@@ -159,7 +160,14 @@ TEST_F(VehicleSceneLookTest, TheCameraFramesTheWholeVehicleAtTheStart) {
     qe::Screen::SetSize(screen.x, screen.y);
 }
 
-class VehiclePictureTest : public qxtest::RenderFixture {};
+class VehiclePictureTest : public qxtest::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        // Lists an earlier UI test in this process submitted but never drew.
+        qe::DrawListQueue::Clear();
+    }
+};
 
 TEST_F(VehiclePictureTest, VehiclesAreDrawnWithTheirOwnPictures) {
     QX_REQUIRE_GRAPHICS();
