@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the game's small sprite textures (coins, fuel can, flags) into
-content/Textures as PNG files. Deterministic; run it after changing a look.
-Only the Python standard library is used."""
+"""Draws the game's sprite textures into content/Textures as PNG files: coins,
+fuel can, flags and props, the vehicles' parts (Textures/Vehicles) and the
+driver's body parts for each style (Textures/Driver/<style>). Deterministic;
+run it after changing a look. Only the Python standard library is used."""
 import math
 import os
 import struct
