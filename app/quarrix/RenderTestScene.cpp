@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -24,7 +25,7 @@ namespace {
 // A round coin picture with a darker rim, made in code.
 std::shared_ptr<qe::Texture> CoinTexture() {
     const int n = 64;
-    qe::Image img(n, n);
+    qe::Bitmap img(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
@@ -43,7 +44,7 @@ std::shared_ptr<qe::Texture> CoinTexture() {
 // A chunky vehicle-like silhouette: body and cabin, with transparent surroundings.
 std::shared_ptr<qe::Texture> CarTexture() {
     const int w = 128, h = 64;
-    qe::Image img(w, h);
+    qe::Bitmap img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool body = y >= 24 && y < 50 && x >= 4 && x < 124;
@@ -182,6 +183,8 @@ private:
 };
 
 void BuildRenderTest(qe::Scene&) {
+    // Real shadows from the crate; the car keeps its blob shadow.
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::HardOnly);
     auto* camGo = qe::GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform()->SetPosition({0.0f, 0.5f, -10.0f});
@@ -209,7 +212,7 @@ void BuildRenderTest(qe::Scene&) {
     mr->materials[1]->SetColor({0.95f, 0.95f, 0.95f, 1});
 
     auto* cube = qe::GameObject::Create("Crate");
-    cube->transform()->SetPosition({-3.2f, 0.2f, 0.0f});
+    cube->transform()->SetPosition({-3.4f, -1.9f, -0.8f});
     cube->transform()->SetLocalScale(glm::vec3(1.4f));
     BuildCube(*cube->AddComponent<qe::MeshFilter>()->mesh);
     cube->AddComponent<qe::MeshRenderer>()->materials = {qe::Material::Create("Lit/VertexColor")};

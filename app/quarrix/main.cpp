@@ -59,9 +59,11 @@ int main(int argc, char** argv) {
     // Headless runs draw through SDL's offscreen driver (EGL, no display).
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     qe::Engine engine;
-    qe::RenderSystem* render = nullptr;
+    // Made with --no-render too: it then opens no window and touches no GL, but
+    // still measures text for the UI and drops the UI's draw lists each frame.
+    qe::RenderSystem* render = &engine.GetSubsystem<qe::RenderSystem>();
+    if (o.noRender && !o.screenshot.empty()) qe::Log::Warning("--screenshot needs rendering; no picture with --no-render");
     if (!o.noRender) {
-        render = &engine.GetSubsystem<qe::RenderSystem>();
         if (!o.screenshot.empty()) {
             if (o.frames > 0) render->CaptureFrame(o.frames);
             else qe::Log::Warning("--screenshot needs --frames; no picture will be saved");
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
     loop.fixedStep = o.headless || o.noRender;
     loop.targetFrameRate = qe::Application::targetFrameRate();
     int rc = qe::RunMainLoop(engine, loop);
-    if (!o.screenshot.empty() && render) {
+    if (!o.screenshot.empty() && !o.noRender) {
         if (render->lastFrame().empty()) {
             std::fprintf(stderr, "quarrix: no frame was drawn; %s not written\n", o.screenshot.c_str());
             rc = rc ? rc : 1;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 
 namespace qe {
 
@@ -24,8 +25,9 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
         last = now;
         engine.Frame(dt, dt);
         ++frames;
-        if (!options.fixedStep && options.targetFrameRate > 0) {
-            double budget = 1.0 / options.targetFrameRate;
+        const int rate = Application::targetFrameRate();
+        if (!options.fixedStep && rate > 0) {
+            double budget = 1.0 / rate;
             double spent = Time::ReadRealClock() - now;
             if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }

@@ -58,6 +58,10 @@ void InputSystem::PollInput() {
     }
     releasedByRemoval.clear();
     inputString_.clear();
+    // Ends of presses that began last frame, held back so the press was seen.
+    auto late = std::move(lateEnds_);
+    lateEnds_.clear();
+    for (auto& e : late) e(*this);
     auto q = std::move(queued_);
     queued_.clear();
     for (auto& e : q) e(*this);
@@ -90,6 +94,15 @@ void InputSystem::MouseButton(int b, bool down, glm::vec2 pos) {
     if (down && (!p || p->phase == TouchPhase::Ended)) {
         if (p) std::erase_if(pointers, [](const Pointer& x) { return x.id == Pointer::kMouseId; });
         pointers.push_back({Pointer::kMouseId, pos, {0, 0}, TouchPhase::Began, true});
+    } else if (!down && p && p->phase == TouchPhase::Began) {
+        // Pressed and released within one frame: the press shows this frame, the release the next.
+        lateEnds_.push_back([pos](InputSystem& i) {
+            if (Pointer* q = i.Find(Pointer::kMouseId)) {
+                q->deltaPosition += pos - q->position;
+                q->position = pos;
+                q->phase = TouchPhase::Ended;
+            }
+        });
     } else if (!down && p) {
         p->phase = TouchPhase::Ended;
     }
@@ -125,6 +138,11 @@ void InputSystem::Touch(int id, TouchPhase phase, glm::vec2 pos) {
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
         if (!p) return;
+        if (p->phase == TouchPhase::Began) {
+            // A tap shorter than a frame: keep the touch down for this frame and end it on the next.
+            lateEnds_.push_back([id, phase, pos](InputSystem& i) { i.Touch(id, phase, pos); });
+            return;
+        }
         p->deltaPosition += pos - p->position;
         p->position = pos;
         p->phase = phase;
@@ -167,6 +185,9 @@ int InputSystem::FingerIndex(int64_t sdlFinger, bool create) {
         bool used = false;
         for (auto& [f, i] : fingers_)
             if (i == id) used = true;
+        // A finger lifted this frame keeps its number until its pointer is gone.
+        for (auto& p : pointers)
+            if (p.id == id) used = true;
         if (!used) break;
     }
     fingers_[sdlFinger] = id;

@@ -53,6 +53,7 @@ private:
     Pointer* Find(int id);
     int FingerIndex(int64_t sdlFinger, bool create);
     std::vector<std::function<void(InputSystem&)>> queued_;
+    std::vector<std::function<void(InputSystem&)>> lateEnds_;
     std::map<int64_t, int> fingers_;
     bool controllersOpen_ = false;
 };

@@ -58,6 +58,10 @@ class Camera final : public Behaviour {
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     glm::vec3 ScreenToViewportPoint(const glm::vec3& screen) const;
     glm::vec3 ViewportToScreenPoint(const glm::vec3& viewport) const;
+    // Draws this camera now (into targetTexture, or the screen), outside the
+    // frame's own drawing; does nothing without a renderer.
+    void Render();
+
     // Ray from the camera through a screen point: origin and unit direction.
     void ScreenPointToRay(const glm::vec2& screen, glm::vec3& origin, glm::vec3& direction) const;
 

@@ -8,12 +8,15 @@
 namespace qe {
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size) {
-    texture_ = std::make_shared<Texture>(Image(size, size, {255, 255, 255, 0}), "GlyphAtlas");
+    texture_ = std::make_shared<Texture>(Bitmap(size, size, {255, 255, 255, 0}), "GlyphAtlas");
+    // Glyphs are drawn at the size they were rasterised, on whole pixels: one
+    // texel per pixel, so the cheaper nearest sampling loses nothing.
+    texture_->filterMode = FilterMode::Point;
     Reset();
 }
 
 void GlyphAtlas::Reset() {
-    Image& img = texture_->image();
+    Bitmap& img = texture_->image();
     for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 0;
     // White block (image rows count from the top; texture v counts from the bottom).
     for (int y = 0; y < 4; ++y)
@@ -24,8 +27,13 @@ void GlyphAtlas::Reset() {
     penX_ = 6;
     penY_ = 0;
     rowHeight_ = 6;
+    full_ = false;
     ++epoch_;
     texture_->Apply();
+}
+
+void GlyphAtlas::BeginFrame() {
+    if (full_) Reset();
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t glyphIndex) {
@@ -44,11 +52,13 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
                 rowHeight_ = 0;
             }
             if (penY_ + h + 1 >= size_) {
-                // Full: start again; the glyphs in use are rasterised again on demand.
-                Reset();
-                return Get(font, fontIndex, glyphIndex);
+                // Full. Quads already built this frame point into the atlas, so it is
+                // emptied at the start of the next frame; until then new glyphs are skipped.
+                full_ = true;
+                static const Glyph none;
+                return none;
             }
-            Image& img = texture_->image();
+            Bitmap& img = texture_->image();
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     uint8_t a = bm.buffer[y * bm.pitch + x];
@@ -62,7 +72,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
             g.valid = true;
             penX_ += w + 1;
             rowHeight_ = std::max(rowHeight_, h);
-            texture_->Apply();
+            texture_->ApplyRows(penY_, penY_ + h);
         }
     }
     return glyphs_.emplace(key, g).first->second;

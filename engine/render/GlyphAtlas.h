@@ -23,9 +23,15 @@ public:
         bool valid = false;
     };
     explicit GlyphAtlas(int size = 1024);
+    int size() const { return size_; }
 
-    // The glyph at the font's current pixel size, rasterising it if needed.
+    // The glyph at the font's current pixel size, rasterising it if needed. When
+    // the atlas is full the glyph comes back invalid (not drawn) for the rest of
+    // the frame.
     const Glyph& Get(Font& font, int fontIndex, uint32_t glyphIndex);
+    // Empties a full atlas; the glyphs in use are rasterised again on demand.
+    void BeginFrame();
+    bool full() const { return full_; }
     glm::vec2 whiteUv() const { return whiteUv_; }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     // Incremented when the atlas was emptied (cached glyph rectangles are then stale).
@@ -39,6 +45,7 @@ private:
     int penX_ = 0, penY_ = 0, rowHeight_ = 0;
     glm::vec2 whiteUv_{0};
     uint32_t epoch_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace qe

@@ -118,7 +118,12 @@ void RenderSystem::PollInput() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 window_.RefreshSize();
             else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Get().Quit();
+            // A minimised window is a game sent to the background.
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetApplicationPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetApplicationPaused(false);
             break;
+        case SDL_APP_WILLENTERBACKGROUND: Engine::Get().SetApplicationPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: Engine::Get().SetApplicationPaused(false); break;
         case SDL_KEYDOWN:
             // Alt+Enter and F11 switch full screen.
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
@@ -136,7 +141,7 @@ void RenderSystem::PollInput() {
 bool RenderSystem::UseMaterial(const Material& m, const std::shared_ptr<Texture>& mainTex, const glm::mat4& model,
                                const glm::mat4& vp, bool flipWinding) {
     Shader* s = m.shader().get();
-    if (!s->Use()) {
+    if (!s->Use(shadowsActive_ && receiving_)) {
         s = Shader::Error().get();
         if (!s->Use()) return false;
     }
@@ -168,6 +173,7 @@ bool RenderSystem::UseMaterial(const Material& m, const std::shared_ptr<Texture>
         if ((loc = s->UniformLocation(n)) >= 0) glUniform4fv(loc, 1, glm::value_ptr(v));
     if (!m.vectors().count("_Color") && (loc = s->UniformLocation("_Color")) >= 0) glUniform4f(loc, 1, 1, 1, 1);
     int unit = 0;
+    if (s->UniformLocation("u_ShadowMap") >= 0) BindShadowMap(*s, unit++);
     auto bindTex = [&](const std::string& name, Texture* t) {
         int l = s->UniformLocation(name);
         if (l < 0) return;
@@ -215,11 +221,18 @@ void RenderSystem::Render() {
         if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
         return a->depth < b->depth;
     });
+    // The screen is cleared to black unless a camera clears all of it anyway.
+    bool covered = std::any_of(cams.begin(), cams.end(), [](Camera* c) {
+        return !c->targetTexture && c->rect == glm::vec4(0, 0, 1, 1) &&
+               (c->clearFlags == CameraClearFlags::SolidColor || c->clearFlags == CameraClearFlags::Skybox);
+    });
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, window_.drawableWidth(), window_.drawableHeight());
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!covered) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     for (Camera* c : cams) RenderCamera(*c);
     DrawOverlay();
     DrawListQueue::Clear();
@@ -228,7 +241,7 @@ void RenderSystem::Render() {
     if (capture) {
         capture_ = false;
         int w = window_.drawableWidth(), h = window_.drawableHeight();
-        Image img(w, h);
+        Bitmap img(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
@@ -241,19 +254,15 @@ void RenderSystem::Render() {
 
 void RenderSystem::RenderCamera(Camera& cam) {
     if (!window_.isOpen()) return;
-    int targetW = window_.drawableWidth(), targetH = window_.drawableHeight();
+    shadowsActive_ = RenderShadowMap(cam);
     if (cam.targetTexture) {
         if (!cam.targetTexture->Bind()) return;
-        targetW = cam.targetTexture->width();
-        targetH = cam.targetTexture->height();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glm::vec4 r = cam.pixelRect();
     auto rx = static_cast<GLint>(r.x), ry = static_cast<GLint>(r.y);
     auto rw = std::max(1, static_cast<GLsizei>(r.z + 0.5f)), rh = std::max(1, static_cast<GLsizei>(r.w + 0.5f));
-    (void)targetW;
-    (void)targetH;
     glViewport(rx, ry, rw, rh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(rx, ry, rw, rh);
@@ -343,7 +352,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
             if (!mr->buffer().Bind(*md)) continue;
             glm::mat4 model = rd->transform()->localToWorldMatrix();
             bool flip = glm::determinant(glm::mat3(model)) < 0;
-            if (UseMaterial(*it.material, nullptr, model, vp, flip)) {
+            receiving_ = rd->receiveShadows;
+            bool ok = UseMaterial(*it.material, nullptr, model, vp, flip);
+            receiving_ = false;
+            if (ok) {
                 mr->buffer().DrawSubMesh(it.subMesh);
                 ++stats_.drawCalls;
             }
@@ -392,6 +404,159 @@ void RenderSystem::RenderCamera(Camera& cam) {
     glDepthMask(GL_TRUE);
 }
 
+bool RenderSystem::EnsureShadowMap(int size) {
+    size = std::clamp(size, 1, 4096);
+    if (shadowTex_ && shadowGeneration_ == GpuContext::generation() && shadowSize_ == size) return true;
+    if (shadowTex_ && shadowGeneration_ == GpuContext::generation()) {
+        glDeleteTextures(1, &shadowTex_);
+        glDeleteFramebuffers(1, &shadowFbo_);
+    }
+    shadowGeneration_ = GpuContext::generation();
+    shadowSize_ = size;
+    // Made mid-frame: the caller's target and viewport are put back afterwards.
+    GLint oldFbo = 0, oldViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+    glGetIntegerv(GL_VIEWPORT, oldViewport);
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Hard shadows: one depth comparison per pixel; "All" adds the filtered (softer) edge.
+    GLint filter = QualitySettings::shadows() == ShadowQuality::All ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glViewport(0, 0, size, size);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        Log::Error("Shadow map " + std::to_string(size) + "x" + std::to_string(size) + " is incomplete; no real shadows");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFbo));
+    glViewport(oldViewport[0], oldViewport[1], oldViewport[2], oldViewport[3]);
+    return complete;
+}
+
+void RenderSystem::BindShadowMap(Shader& s, int unit) {
+    // A lit shader always gets a depth texture, if only the 1x1 one of "no shadows".
+    if (!shadowTex_ || shadowGeneration_ != GpuContext::generation()) EnsureShadowMap(1);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glUniform1i(s.UniformLocation("u_ShadowMap"), unit);
+    glActiveTexture(GL_TEXTURE0);
+    bool on = shadowsActive_ && receiving_;
+    int loc;
+    if ((loc = s.UniformLocation("u_ShadowStrength")) >= 0) glUniform1f(loc, on ? 1.0f : 0.0f);
+    if ((loc = s.UniformLocation("u_WorldToShadow")) >= 0)
+        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(worldToShadow_));
+}
+
+bool RenderSystem::RenderShadowMap(Camera& cam) {
+    if (QualitySettings::shadows() == ShadowQuality::Disable) return false;
+    // Casters: meshes with an opaque material and sprites, asked to cast.
+    std::vector<Renderer*> casters;
+    for (Renderer* rd : Renderer::all()) {
+        if (!rd->castShadows || !rd->isActiveAndEnabled() || rd->kind() == Renderer::Kind::Particles) continue;
+        if (!(cam.cullingMask & (1u << (rd->gameObject()->layer() & 31)))) continue;
+        casters.push_back(rd);
+    }
+    if (casters.empty()) return false;
+
+    // The light's box around the part of the camera's view within shadowDistance.
+    float farD = std::min(cam.farClipPlane, cam.nearClipPlane + std::max(shadowDistance, 1.0f));
+    glm::vec3 corners[8];
+    int n = 0;
+    for (float d : {cam.nearClipPlane, farD})
+        for (float y : {0.0f, 1.0f})
+            for (float x : {0.0f, 1.0f}) corners[n++] = cam.ViewportToWorldPoint({x, y, d});
+    glm::vec3 centre(0.0f);
+    for (auto& c : corners) centre += c / 8.0f;
+    glm::vec3 dir = glm::length(lightDirection) > 1e-6f ? glm::normalize(lightDirection) : glm::vec3(0, 0, 1);
+    glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(centre - dir, centre, up);
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (auto& c : corners) {
+        glm::vec3 v(view * glm::vec4(c, 1.0f));
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    lo.z -= shadowDistance;  // casters between the light and the view
+    glm::mat4 lightVP = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * view;
+    Frustum lightFrustum = Frustum::FromMatrix(lightVP);
+
+    if (!EnsureShadowMap(shadowMapSize)) return false;
+    GLint filter = QualitySettings::shadows() == ShadowQuality::All ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    if (!casterMaterial_) casterMaterial_ = Material::Create("Hidden/ShadowCaster");
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    batchMaterial_ = nullptr;
+    batchTexture_.reset();
+    for (Renderer* rd : casters) {
+        glm::vec3 mn, mx;
+        if (!rd->WorldBounds(mn, mx) || !lightFrustum.Intersects(mn, mx)) continue;
+        if (rd->kind() == Renderer::Kind::Mesh) {
+            auto* mr = static_cast<MeshRenderer*>(rd);
+            const MeshData* md = mr->meshData();
+            if (!md || rd->materials.empty() || !mr->buffer().Bind(*md)) continue;
+            FlushBatch(lightVP);
+            batchMaterial_ = nullptr;
+            glm::mat4 model = rd->transform()->localToWorldMatrix();
+            for (size_t i = 0; i < md->subMeshes.size(); ++i) {
+                const Material* m = rd->materials[std::min(i, rd->materials.size() - 1)].get();
+                if (!m || m->renderQueue() >= RenderQueue::Transparent - 500) continue;
+                casterMaterial_->SetMainTexture(m->mainTexture());
+                if (!UseMaterial(*casterMaterial_, nullptr, model, lightVP)) continue;
+                mr->buffer().DrawSubMesh(i);
+                ++stats_.drawCalls;
+            }
+        } else {
+            auto* sr = static_cast<SpriteRenderer*>(rd);
+            if (!sr->sprite) continue;
+            if (batchTexture_ != sr->sprite->texture || !batchMaterial_) {
+                FlushBatch(lightVP);
+                casterMaterial_->SetMainTexture(nullptr);
+                batchMaterial_ = casterMaterial_.get();
+                batchTexture_ = sr->sprite->texture;
+            }
+            glm::vec3 c[4];
+            sr->WorldCorners(c);
+            glm::vec2 u0 = sr->sprite->uvMin(), u1 = sr->sprite->uvMax();
+            if (sr->flipX) std::swap(u0.x, u1.x);
+            if (sr->flipY) std::swap(u0.y, u1.y);
+            glm::u8vec4 col = ToBytes(sr->color);
+            BatchVertex q[4] = {{c[0], {u0.x, u0.y}, col}, {c[1], {u0.x, u1.y}, col}, {c[2], {u1.x, u1.y}, col},
+                                {c[3], {u1.x, u0.y}, col}};
+            batch_.Add(q);
+        }
+    }
+    FlushBatch(lightVP);
+    batchMaterial_ = nullptr;
+    batchTexture_.reset();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    casterMaterial_->SetMainTexture(nullptr);
+    worldToShadow_ = lightVP;  // lit shaders map its -1..1 box to the map's 0..1 themselves
+    return true;
+}
+
 void RenderSystem::DrawProjectors(Camera& cam, const glm::mat4& vp) {
     for (Projector* p : Projector::all()) {
         if (!p->isActiveAndEnabled() || !p->material) continue;
@@ -424,6 +589,7 @@ void RenderSystem::DrawProjectors(Camera& cam, const glm::mat4& vp) {
 }
 
 void RenderSystem::DrawOverlay() {
+    text_.atlas().BeginFrame();
     auto lists = DrawListQueue::submitted();
     if (lists.empty()) return;
     std::stable_sort(lists.begin(), lists.end(), [](const DrawList* a, const DrawList* b) {
@@ -445,7 +611,7 @@ void RenderSystem::DrawOverlay() {
             batchTexture_ = t;
         }
     };
-    auto addText = [&](const TextRun& run, glm::vec2 offset, const glm::vec4& color) {
+    auto addText = [&](glm::vec2 offset, const glm::vec4& color) {
         glm::u8vec4 col = ToBytes(color);
         for (const auto& q : textQuads_) {
             BatchVertex v[4] = {{glm::vec3(q.corners[0] + offset, 0), {q.uvMin.x, q.uvMin.y}, col},
@@ -454,7 +620,6 @@ void RenderSystem::DrawOverlay() {
                                 {glm::vec3(q.corners[3] + offset, 0), {q.uvMax.x, q.uvMin.y}, col}};
             batch_.Add(v);
         }
-        (void)run;
     };
     for (const DrawList* list : lists) {
         for (const DrawItem& item : list->items) {
@@ -486,13 +651,13 @@ void RenderSystem::DrawOverlay() {
                 if (textQuads_.empty()) continue;
                 useTexture(atlasTex);
                 if (run->shadowOffset != glm::vec2(0.0f) && run->shadowColor.a > 0)
-                    addText(*run, run->shadowOffset, run->shadowColor);
+                    addText(run->shadowOffset, run->shadowColor);
                 if (run->outlineWidth > 0 && run->outlineColor.a > 0) {
                     float w = run->outlineWidth;
                     const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-                    for (auto d : dirs) addText(*run, d * w, run->outlineColor);
+                    for (auto d : dirs) addText(d * w, run->outlineColor);
                 }
-                addText(*run, {0, 0}, run->color);
+                addText({0, 0}, run->color);
             } else if (auto* clip = std::get_if<ClipRect>(&item)) {
                 FlushBatch(vp);
                 glm::vec2 size = clip->max - clip->min;

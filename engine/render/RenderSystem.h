@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Subsystem.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/TextEngine.h"
 #include "engine/render/Window.h"
@@ -15,6 +15,7 @@ namespace qe {
 class Camera;
 class Material;
 class RenderTexture;
+class Shader;
 class Texture;
 
 // The renderer: owns the window and its GL context, pumps window events,
@@ -41,7 +42,7 @@ public:
     void CaptureNextFrame() { capture_ = true; }
     // Reads back frame number `frame` (Time::frameCount) when it is drawn.
     void CaptureFrame(int frame) { captureFrame_ = frame; }
-    const Image& lastFrame() const { return lastFrame_; }
+    const Bitmap& lastFrame() const { return lastFrame_; }
 
     // Draws one camera now (into its target texture, or the screen).
     void RenderCamera(Camera& camera);
@@ -61,6 +62,10 @@ public:
     glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -0.6f, 0.75f));
     glm::vec4 lightColor{1.0f, 0.97f, 0.92f, 1.0f};
     glm::vec4 ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
+    // Real shadows (QualitySettings::shadows() not Disable): a depth map from the
+    // light over this distance in front of each camera, this many pixels square.
+    float shadowDistance = 60.0f;
+    int shadowMapSize = 1024;
 
 private:
     struct Item;
@@ -69,6 +74,10 @@ private:
     void FlushBatch(const glm::mat4& viewProjection);
     void DrawOverlay();
     void DrawProjectors(Camera& camera, const glm::mat4& viewProjection);
+    // Draws the shadow casters seen by `camera` into the shadow map; false when shadows are off.
+    bool RenderShadowMap(Camera& camera);
+    bool EnsureShadowMap(int size);
+    void BindShadowMap(Shader& shader, int unit);
 
     Window window_;
     std::string error_;
@@ -81,8 +90,15 @@ private:
     int vsync_ = -1;
     bool capture_ = false;
     int captureFrame_ = -1;
-    Image lastFrame_;
+    Bitmap lastFrame_;
     Stats stats_;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    uint32_t shadowGeneration_ = 0;
+    bool shadowsActive_ = false;   // the map holds this camera's shadows
+    bool receiving_ = false;       // the mesh being drawn takes shadows
+    glm::mat4 worldToShadow_{1.0f};
+    std::shared_ptr<Material> casterMaterial_;
 };
 
 }  // namespace qe

@@ -8,7 +8,7 @@ namespace qe {
 
 RenderTexture::RenderTexture(int width, int height)
     : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1),
-      texture_(std::make_shared<Texture>(Image(1, 1), "RenderTexture")) {}
+      texture_(std::make_shared<Texture>(Bitmap(1, 1), "RenderTexture")) {}
 
 RenderTexture::~RenderTexture() {
     if (GpuContext::alive() && generation_ == GpuContext::generation()) {
@@ -46,9 +46,9 @@ bool RenderTexture::Bind() {
     return true;
 }
 
-Image RenderTexture::ReadPixels() {
+Bitmap RenderTexture::ReadPixels() {
     if (!Bind()) return {};
-    Image img(width_, height_);
+    Bitmap img(width_, height_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels().data());
     img.FlipVertically();

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Texture.h"
 
 namespace qe {
@@ -23,7 +23,7 @@ public:
     // Renderer use: binds the target for drawing; false without GL.
     bool Bind();
     // The pixels drawn so far (top row first); empty without GL.
-    Image ReadPixels();
+    Bitmap ReadPixels();
 
 private:
     int width_, height_;

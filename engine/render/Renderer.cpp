@@ -47,11 +47,19 @@ void Renderer::OnEnable() {
     if (Engine* e = Engine::current()) e->GetSubsystem<VisibilitySystem>();
 }
 
+std::vector<Ref<GameObject>>& Renderer::hiddenByDisable() {
+    static std::vector<Ref<GameObject>> list;
+    return list;
+}
+
 void Renderer::OnDisable() {
     if (registered_) {
         std::erase(Renderers(), this);
         registered_ = false;
     }
+    // A seen renderer switched off is no longer seen: its object hears so in the
+    // next visibility pass (not from inside this call, which may be mid-teardown).
+    if (visible_ && gameObject()) hiddenByDisable().emplace_back(gameObject());
     visible_ = false;
 }
 

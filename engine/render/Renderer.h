@@ -38,6 +38,8 @@ public:
     static const std::vector<Renderer*>& all();
     // Visibility bookkeeping (the visibility pass).
     void SetVisibleFlag(bool v) { visible_ = v; }
+    // Objects whose visible renderer was disabled since the last pass.
+    static std::vector<Ref<GameObject>>& hiddenByDisable();
 
 protected:
     Renderer() = default;

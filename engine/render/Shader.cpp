@@ -88,6 +88,7 @@ std::shared_ptr<Shader> Shader::FromSource(const std::string& name, const std::s
         body += line + "\n";
     }
     s->source_ = body;
+    s->hasShadowVariant_ = body.find("SHADOWS") != std::string::npos;
     return s;
 }
 
@@ -107,11 +108,14 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
 }
 
 Shader::~Shader() {
-    if (program_ && GpuContext::alive() && generation_ == GpuContext::generation()) glDeleteProgram(program_);
+    for (auto& p : programs_)
+        if (p.id && GpuContext::alive() && p.generation == GpuContext::generation()) glDeleteProgram(p.id);
 }
 
-bool Shader::Compile() {
-    std::string header = "#version 300 es\nprecision highp float;\nprecision mediump int;\n";
+bool Shader::Compile(Program& prog, bool shadows) {
+    std::string header =
+        "#version 300 es\nprecision highp float;\nprecision mediump int;\nprecision mediump sampler2DShadow;\n";
+    if (shadows) header += "#define SHADOWS 1\n";
     std::string error;
     unsigned vs = CompileStage(GL_VERTEX_SHADER, header + "#define VERTEX 1\n" + source_, name_, error);
     unsigned fs = vs ? CompileStage(GL_FRAGMENT_SHADER, header + "#define FRAGMENT 1\n" + source_, name_, error) : 0;
@@ -135,33 +139,36 @@ bool Shader::Compile() {
         glDeleteProgram(p);
         return false;
     }
-    program_ = p;
+    prog.id = p;
     return true;
 }
 
-bool Shader::Use() {
-    if (!GpuContext::alive()) return false;
-    if (program_ && generation_ != GpuContext::generation()) {
-        program_ = 0;
-        uniforms_.clear();
+bool Shader::Use(bool shadows) {
+    if (!GpuContext::alive() || !valid_) return false;
+    current_ = shadows && hasShadowVariant_ ? 1 : 0;
+    Program& p = programs_[current_];
+    if (p.id && p.generation != GpuContext::generation()) {
+        p.id = 0;  // made by a context that is gone
+        p.uniforms.clear();
     }
-    if (!program_) {
-        if (!valid_) return false;
-        generation_ = GpuContext::generation();
-        if (!Compile()) {
+    if (!p.id) {
+        p.generation = GpuContext::generation();
+        if (!Compile(p, current_ == 1)) {
             valid_ = false;
+            current_ = 0;
             return false;
         }
     }
-    glUseProgram(program_);
+    glUseProgram(p.id);
     return true;
 }
 
 int Shader::UniformLocation(const std::string& name) {
-    auto it = uniforms_.find(name);
-    if (it != uniforms_.end()) return it->second;
-    int loc = program_ ? glGetUniformLocation(program_, name.c_str()) : -1;
-    uniforms_[name] = loc;
+    Program& p = programs_[current_];
+    auto it = p.uniforms.find(name);
+    if (it != p.uniforms.end()) return it->second;
+    int loc = p.id ? glGetUniformLocation(p.id, name.c_str()) : -1;
+    p.uniforms[name] = loc;
     return loc;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,8 @@ constexpr int Overlay = 4000;
 // content/shaders/Sprites/Ghost.glsl holding both stages, the vertex stage
 // between `#ifdef VERTEX` / `#endif` and the fragment stage under FRAGMENT.
 // Lines `#pragma qe queue|blend|zwrite|ztest|cull <value>` set its render state.
+// A shader whose text mentions SHADOWS also gets a variant compiled with
+// `#define SHADOWS 1`, used for receivers while real shadows are on.
 class Shader {
 public:
     // The named shader, loaded once; a missing or broken one logs an error and
@@ -44,27 +47,34 @@ public:
     // False once compiling it failed (it then draws as the error shader).
     bool valid() const { return valid_; }
 
-    // Renderer use: makes the program current, compiling it first; false when
-    // it cannot be used.
-    bool Use();
+    // Renderer use: makes the program current (the shadow-receiving variant
+    // when asked and the shader has one), compiling it first; false when it
+    // cannot be used. UniformLocation answers for the current program.
+    bool Use(bool shadows = false);
     int UniformLocation(const std::string& name);
-    unsigned program() const { return program_; }
+    unsigned program() const { return programs_[current_].id; }
+    bool hasShadowVariant() const { return hasShadowVariant_; }
 
 private:
     Shader() = default;
-    bool Compile();
+    struct Program {
+        unsigned id = 0;
+        uint32_t generation = 0;
+        std::unordered_map<std::string, int> uniforms;
+    };
+    bool Compile(Program& p, bool shadows);
 
     std::string name_;
     std::string source_;
+    bool hasShadowVariant_ = false;
+    Program programs_[2];
+    int current_ = 0;
     int queue_ = 2000;
     BlendMode blend_ = BlendMode::Off;
     bool zWrite_ = true;
     bool zTest_ = true;
     CullMode cull_ = CullMode::Back;
     bool valid_ = true;
-    unsigned program_ = 0;
-    unsigned generation_ = 0;
-    std::unordered_map<std::string, int> uniforms_;
 };
 
 }  // namespace qe

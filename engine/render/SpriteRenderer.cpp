@@ -11,7 +11,11 @@ std::shared_ptr<Material> DefaultSpriteMaterial() {
 }
 }  // namespace
 
-SpriteRenderer::SpriteRenderer() { materials.push_back(DefaultSpriteMaterial()); }
+SpriteRenderer::SpriteRenderer() {
+    materials.push_back(DefaultSpriteMaterial());
+    // Flat pictures cast real shadows only when asked to.
+    castShadows = false;
+}
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
     Renderer::Fields(v);

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -17,8 +19,8 @@ std::unordered_map<uint32_t, Texture*>& Registry() {
 uint32_t g_nextId = 1;
 }  // namespace
 
-Texture::Texture(Image image, std::string name) : name_(std::move(name)), image_(std::move(image)), id_(g_nextId++) {
-    if (image_.empty()) image_ = Image(1, 1, {255, 255, 255, 255});
+Texture::Texture(Bitmap image, std::string name) : name_(std::move(name)), image_(std::move(image)), id_(g_nextId++) {
+    if (image_.empty()) image_ = Bitmap(1, 1, {255, 255, 255, 255});
     Registry()[id_] = this;
 }
 
@@ -33,13 +35,13 @@ Texture* Texture::FromId(uint32_t id) {
 }
 
 std::shared_ptr<Texture> Texture::White() {
-    static auto t = std::make_shared<Texture>(Image(4, 4, {255, 255, 255, 255}), "White");
+    static auto t = std::make_shared<Texture>(Bitmap(4, 4, {255, 255, 255, 255}), "White");
     return t;
 }
 
 std::shared_ptr<Texture> Texture::Magenta() {
     static auto t = [] {
-        auto tex = std::make_shared<Texture>(Image(4, 4, {255, 0, 255, 255}), "Missing");
+        auto tex = std::make_shared<Texture>(Bitmap(4, 4, {255, 0, 255, 255}), "Missing");
         tex->filterMode = FilterMode::Point;
         return tex;
     }();
@@ -56,7 +58,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
         return Magenta();
     }
     std::string err;
-    auto img = Image::LoadFile(*file, &err);
+    auto img = Bitmap::LoadFile(*file, &err);
     if (!img) {
         Log::Error("Texture \"" + contentPath + "\" cannot be read (" + err + "); using the fallback");
         return Magenta();
@@ -64,6 +66,19 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
     auto t = std::make_shared<Texture>(std::move(*img), contentPath);
     cache[contentPath] = t;
     return t;
+}
+
+void Texture::ApplyRows(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image_.height());
+    if (top >= bottom) return;
+    if (dirtyTop_ >= dirtyBottom_) {
+        dirtyTop_ = top;
+        dirtyBottom_ = bottom;
+    } else {
+        dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    }
 }
 
 void Texture::AdoptGl(unsigned gl, int width, int height) {
@@ -95,13 +110,25 @@ unsigned Texture::Bind() {
     glBindTexture(GL_TEXTURE_2D, gl_);
     if (dirty_) {
         // GL rows run bottom-up; texture coordinate v = 0 is the bottom row of the picture.
-        Image flipped = image_;
+        Bitmap flipped = image_;
         flipped.FlipVertically();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width(), image_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      flipped.pixels().data());
         dirty_ = false;
         uploadedFilter_ = filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force below
+        dirtyTop_ = dirtyBottom_ = 0;
+    } else if (dirtyTop_ < dirtyBottom_) {
+        // Only some rows changed: send those, bottom row first as GL counts them.
+        int w = image_.width(), h = image_.height(), rows = dirtyBottom_ - dirtyTop_;
+        size_t stride = static_cast<size_t>(w) * 4;
+        std::vector<uint8_t> part(stride * static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            std::memcpy(&part[static_cast<size_t>(i) * stride],
+                        &image_.pixels()[static_cast<size_t>(dirtyBottom_ - 1 - i) * stride], stride);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, h - dirtyBottom_, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
+        dirtyTop_ = dirtyBottom_ = 0;
     }
     if (uploadedFilter_ != filterMode || uploadedWrap_ != wrapMode) {
         GLint f = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;

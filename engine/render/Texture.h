@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/FieldVisitor.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace qe {
 
@@ -15,7 +15,7 @@ enum class WrapMode { Clamp, Repeat };
 // them when first drawn with a GL context (and again after Apply()).
 class Texture {
 public:
-    explicit Texture(Image image, std::string name = {});
+    explicit Texture(Bitmap image, std::string name = {});
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -32,10 +32,12 @@ public:
     int width() const { return external_ ? externalW_ : image_.width(); }
     int height() const { return external_ ? externalH_ : image_.height(); }
     uint32_t id() const { return id_; }
-    Image& image() { return image_; }
-    const Image& image() const { return image_; }
+    Bitmap& image() { return image_; }
+    const Bitmap& image() const { return image_; }
     // Marks the pixels changed so the next draw uploads them.
     void Apply() { dirty_ = true; }
+    // Marks only image rows [top, bottom) changed: the next draw uploads just those.
+    void ApplyRows(int top, int bottom);
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
@@ -47,11 +49,12 @@ public:
 
 private:
     std::string name_;
-    Image image_;
+    Bitmap image_;
     uint32_t id_;
     unsigned gl_ = 0;
     uint32_t glGeneration_ = 0;
     bool dirty_ = true;
+    int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows changed since the last upload (empty: none)
     bool external_ = false;
     int externalW_ = 0, externalH_ = 0;
     FilterMode uploadedFilter_ = FilterMode::Bilinear;

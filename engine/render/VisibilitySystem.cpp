@@ -33,6 +33,15 @@ void VisibilitySystem::UpdateVisibility() {
             changes.emplace_back(Ref<Renderer>(r), seen);
         }
     }
+    // Renderers disabled while seen.
+    auto hidden = std::move(Renderer::hiddenByDisable());
+    Renderer::hiddenByDisable().clear();
+    for (auto& ref : hidden) {
+        GameObject* go = ref.get();
+        if (!go) continue;
+        for (Behaviour* b : go->GetComponents<Behaviour>())
+            if (b->isActiveAndEnabled()) b->OnBecameInvisible();
+    }
     for (auto& [ref, seen] : changes) {
         Renderer* r = ref.get();
         if (!r) continue;

@@ -2,10 +2,34 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/render/GpuContext.h"
 #include "engine/render/Screen.h"
 
 namespace qe {
+namespace {
+// Keeps every library loaded so far (the GL driver among them) loaded for the
+// rest of the process. Opening a window again (tests, a second engine) then
+// skips the slow driver start-up, and memory the driver keeps across its own
+// unloading is not lost.
+void PinLoadedLibraries() {
+#if defined(__linux__)
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+}  // namespace
 
 Window::~Window() { Close(); }
 
@@ -42,6 +66,7 @@ bool Window::Open(const Options& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    PinLoadedLibraries();
     GpuContext::Begin();
     fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     Screen::NoteFullScreen(fullscreen_);

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Subsystem.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/Rect.h"
 
 namespace qe {
@@ -17,7 +18,11 @@ class LayoutGroup;
 class UiSystem final : public Subsystem {
 public:
     UiSystem() { live_ = this; }
-    ~UiSystem() override { if (live_ == this) live_ = nullptr; }
+    // The draw lists it submitted belong to its canvases: none outlive it.
+    ~UiSystem() override {
+        if (live_ == this) live_ = nullptr;
+        DrawListQueue::Clear();
+    }
     // The running UI system, or null.
     static UiSystem* live() { return live_; }
 

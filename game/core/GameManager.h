@@ -13,7 +13,11 @@ public:
     using MenuTarget = qx::MenuTarget;
     using StateChangedHandler = GameManagerImpl::StateChangedHandler;
 
-    static GameManagerImpl& m() { return *instance(); }
+    static GameManagerImpl& m() {
+        GameManagerImpl* manager = instance();
+        manager->EnsureCreated();
+        return *manager;
+    }
 
     static std::shared_ptr<GameSettings> settings() { return m().settings; }
     static bool ready() { return m().ready; }

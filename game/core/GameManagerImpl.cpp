@@ -34,7 +34,11 @@ QE_REGISTER_COMPONENT(GameManagerImpl);
 // ---------------------------------------------------------------------------
 // Creation and storage
 
-void GameManagerImpl::Awake() {
+void GameManagerImpl::Awake() { EnsureCreated(); }
+
+void GameManagerImpl::EnsureCreated() {
+    if (created_) return;
+    created_ = true;
     settings = GameSettings::Load();
     if (!settings) {
         qe::Log::Error("GameSettings could not be loaded; using empty settings");

@@ -55,6 +55,10 @@ class GameManagerImpl : public qe::Behaviour {
     GameManagerImpl(const GameManagerImpl& other) : qe::Behaviour(other) {}
 
     void Awake() override;
+    // The creation step (settings, profile, performance settings); runs once,
+    // at the latest when the facade first hands the manager out, so a manager
+    // first used while a scene is being built is ready at once.
+    void EnsureCreated();
     void Start() override;
     void LateUpdate() override;
 
@@ -156,6 +160,7 @@ class GameManagerImpl : public qe::Behaviour {
     void RemoveStateChangedHandler(int id);
 
 private:
+    bool created_ = false;
     std::shared_ptr<Level> _nextLevel;
     bool _levelsReordered = false;
     std::vector<std::pair<int, StateChangedHandler>> onStateChanged;

@@ -1,5 +1,7 @@
 #include "game/core/Utility.h"
 
+#include "game/localization/TimeFormat.h"
+
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtil.h"
 #include "game/core/NrbfReader.h"
@@ -46,5 +48,7 @@ std::optional<NrbfGraph> Utility::ParseNrbf(std::span<const uint8_t> bytes, std:
 }
 
 void Utility::LogStorageFailure(const std::string& what) { qe::Log::Error("Storage failure: " + what); }
+
+std::string Utility::formatTime(int64_t time) { return TimeFormat::formatTime(time); }
 
 }  // namespace qx

@@ -104,6 +104,9 @@ public:
         return ReadFile<T>(DataFilePath(filename));
     }
 
+    // A duration in seconds as a short localized text ("3h 07m").
+    static std::string formatTime(int64_t time);
+
     // Deletes the file under dataPath when it exists; true unless a storage
     // failure occurred.
     static bool DeleteData(const std::string& filename);

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/AdvertListener.h"
+#include "engine/ui/Text.h"
 
 namespace qx {
 
 // The overlay of one house advert: the game's own promotional card, shown
-// over everything. It can be skipped after `skipAfter` seconds and counts
+// over everything (Escape or the skip button skips it once allowed). It can be skipped after `skipAfter` seconds and counts
 // as watched to the end after `duration` seconds (real time, so a paused
 // game does not stop it).
 class HouseAdvert : public qe::Behaviour {
@@ -30,7 +32,10 @@ class HouseAdvert : public qe::Behaviour {
 
 private:
     void Finish(qe::AdvertResult result);
+    void BuildCard();
     bool done_ = false;
+    qe::Ref<qe::GameObject> skipButton_;
+    qe::Ref<qe::Text> countdown_;
 };
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -14,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/camera/CameraScript.h"
 #include "game/level/TerrainScript.h"
 #include "game/run/BalloonSystem.h"
@@ -60,6 +62,30 @@ void AddFlag(qe::GameObject* at, const std::string& flagTexture) {
     auto* postGo = SpriteObject("Post", "Textures/flag_post", base + glm::vec3(0, 0.64f, 0.5f), at->transform());
     (void)postGo;
     SpriteObject("Flag", flagTexture, base + glm::vec3(0.36f, 1.05f, 0.5f), at->transform());
+}
+
+// Rolling hills far behind the track, in two rows; the perspective camera
+// moves the farther row more slowly, which gives the depth.
+void AddBackdrop(const LevelMap& map) {
+    float lo = 0, hi = 0;
+    for (const auto& object : map.objects)
+        for (const glm::vec2& p : object.points) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+    auto* backdrop = qe::GameObject::Create("Backdrop");
+    struct Row {
+        const char* texture;
+        float z, y, scale, step;
+    };
+    for (const Row& row : {Row{"Textures/Sky/hills_far", 70, -6, 14, 10.24f * 14}, Row{"Textures/Sky/hills_near", 32, -3, 7, 10.24f * 7}}) {
+        if (!qe::ContentStore::Exists(row.texture)) continue;
+        for (float x = lo - row.step; x <= hi + row.step; x += row.step) {
+            auto* hill = SpriteObject("Hills", row.texture, {x, row.y, row.z}, backdrop->transform());
+            hill->transform()->SetLocalScale({row.scale, row.scale, 1});
+            if (auto* sprite = hill->GetComponent<qe::SpriteRenderer>()) sprite->castShadows = false;
+        }
+    }
 }
 
 }  // namespace
@@ -135,6 +161,13 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     cameraGo->AddComponent<CameraScript>();
     manager->camera = cameraGo;
 
+    // The ground's picture, repeating along the track.
+    std::shared_ptr<qe::Texture> groundTexture;
+    if (qe::ContentStore::Exists("Textures/Ground/grass")) {
+        groundTexture = qe::Texture::Load("Textures/Ground/grass");
+        if (groundTexture) groundTexture->wrapMode = qe::WrapMode::Repeat;
+    }
+
     qe::GameObject* spawner = nullptr;
     for (const auto& object : map.objects) {
         const std::string& type = object.type;
@@ -143,9 +176,17 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             manager->startPosition = {object.position.x, object.position.y, 0};
         } else if (type == "Terrain") {
             qe::GameObject* ground = TerrainScript::CreateFromMap(object);
-            if (auto* terrain = ground->GetComponent<TerrainScript>())
-                terrain->materials = {qe::Material::Create("Lit/VertexColor")};
-            ground->AddComponent<TerrainMeshView>();
+            auto* view = ground->AddComponent<TerrainMeshView>();
+            if (auto* terrain = ground->GetComponent<TerrainScript>()) {
+                if (groundTexture) {
+                    auto material = qe::Material::Create("Lit/Texture");
+                    material->SetTexture("_MainTex", groundTexture);
+                    terrain->materials = {material};
+                    view->colourBands = false;
+                } else {
+                    terrain->materials = {qe::Material::Create("Lit/VertexColor")};
+                }
+            }
         } else if (type == "Checkpoint") {
             auto* go = qe::GameObject::Create("Checkpoint " + std::to_string(object.Int("index", 1)));
             go->transform()->SetPosition({c.x, c.y - object.size.y * 0.5f, 0});
@@ -186,14 +227,21 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             } else {
                 qe::Log::Warning("Level " + map.name + ": prop \"" + path + "\" not found");
             }
+        } else if (type == "CoinGroup" || type == "Finish") {
+            // Built before and after this pass.
         } else if (type == "Sign") {
             auto* go = qe::GameObject::Create("Sign");
             go->transform()->SetPosition({object.position.x, object.position.y, 0});
             auto* sign = go->AddComponent<BillboardScript>();
             sign->levelManager = manager;
             sign->precision = object.Float("precision", 100);
+        } else {
+            qe::Log::Error(qe::Format("Level {0}: object {1} (\"{2}\") has the unknown class \"{3}\"", map.name,
+                                      object.id, object.name, type));
         }
     }
+    if (map.ObjectsOfType("Start").empty()) qe::Log::Error("Level " + map.name + " has no Start");
+    AddBackdrop(map);
     // Coin groups go under the spawner, in map order.
     for (const LevelMap::Object* object : map.ObjectsOfType("CoinGroup")) {
         if (!spawner) {

@@ -167,20 +167,6 @@ void LevelManager::Awake() {
     }
     sceneLoader = SceneLoader::Find();
 
-    // 10. Engine sounds.
-    if (carScript) {
-        if (engineAudioSource) {
-            engineAudioSource->clip = qe::AudioClip::Load(carScript->engineIdle);
-            engineAudioSource->loop = true;
-            engineAudioSource->Play();
-        }
-        if (engineHighAudioSource) {
-            engineHighAudioSource->clip = qe::AudioClip::Load(carScript->engineHighRev);
-            engineHighAudioSource->loop = true;
-            engineHighAudioSource->Play();
-        }
-    }
-
     // 11.
     fuelDisabled = ServerManager::RemoteConfiguration().fuelDisabled;
     collectables.clear();
@@ -249,6 +235,20 @@ std::optional<GhostMetadata> LevelManager::LoadGhost(const qe::Guid& ride, const
 // First frame and the HUD
 
 void LevelManager::Start() {
+    // Engine sounds start once the sources under the level are awake too.
+    if (carScript) {
+        if (engineAudioSource) {
+            engineAudioSource->clip = qe::AudioClip::Load(carScript->engineIdle);
+            engineAudioSource->loop = true;
+            engineAudioSource->Play();
+        }
+        if (engineHighAudioSource) {
+            engineHighAudioSource->clip = qe::AudioClip::Load(carScript->engineHighRev);
+            engineHighAudioSource->loop = true;
+            engineHighAudioSource->Play();
+        }
+    }
+
     qe::PhysicsWorld::Get().SetGravity(gravity);
     if (themeClip) AudioManager::SetGameplayClip(themeClip);
     AudioManager::SetMusicMode(MusicMode::Gameplay);

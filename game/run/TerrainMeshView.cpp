@@ -22,6 +22,10 @@ void TerrainMeshView::LateUpdate() {
     const glm::vec4 earth{0.55f, 0.38f, 0.22f, 1}, deep{0.36f, 0.24f, 0.15f, 1};
     mesh->colors.resize(mesh->vertices.size());
     for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        if (!colourBands) {
+            mesh->colors[i] = glm::vec4(1);
+            continue;
+        }
         float v = i < mesh->uv.size() ? mesh->uv[i].y : 0.0f;
         if (v >= terrain->upperEdge) mesh->colors[i] = Mix(grass, grassTop, (v - terrain->upperEdge) / (1 - terrain->upperEdge + 1e-6f));
         else if (v >= terrain->lowerEdge) mesh->colors[i] = Mix(earth, grass, (v - terrain->lowerEdge) / (terrain->upperEdge - terrain->lowerEdge + 1e-6f) > 0.85f ? 1.0f : 0.0f);

@@ -3,10 +3,11 @@
 
 namespace qx {
 
-// Draws the strip mesh a TerrainScript built: hands it to the object's mesh
-// filter once it exists, coloured grass on top and earth below.
+// Gives the strip mesh a TerrainScript built its vertex colours: white under
+// a ground picture, or grass on top and earth below without one.
 class TerrainMeshView : public qe::Behaviour {
     QE_COMPONENT(TerrainMeshView)
+    bool colourBands = true;
     void LateUpdate() override;
 };
 

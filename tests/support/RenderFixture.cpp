@@ -27,13 +27,13 @@ void RenderFixture::TearDown() {
     o = saved_;
 }
 
-qe::Image RenderFixture::DrawFrame() {
+qe::Bitmap RenderFixture::DrawFrame() {
     render_->CaptureNextFrame();
     Advance(1);
     return render_->lastFrame();
 }
 
-glm::ivec4 RenderFixture::At(const qe::Image& img, int x, int y) {
+glm::ivec4 RenderFixture::At(const qe::Bitmap& img, int x, int y) {
     return glm::ivec4(img.GetPixel(x, img.height() - 1 - y));
 }
 

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/platform/LaunchOptions.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
@@ -24,9 +24,9 @@ protected:
     qe::RenderSystem& render() { return *render_; }
     bool hasGraphics() const { return render_ && render_->hasGraphics(); }
     // Draws one frame and returns it (top row first).
-    qe::Image DrawFrame();
+    qe::Bitmap DrawFrame();
     // Pixel at (x, y) counted from the bottom-left, as screen points are.
-    static glm::ivec4 At(const qe::Image& img, int x, int y);
+    static glm::ivec4 At(const qe::Bitmap& img, int x, int y);
 
     // A perspective camera at `position` looking along +z over a black background.
     qe::Camera* MakeCamera(glm::vec3 position = {0, 0, -10}, float fieldOfView = 60.0f);

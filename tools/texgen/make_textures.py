@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the game's sprite textures into content/Textures as PNG files: coins,
-fuel can, flags and props, the vehicles' parts (Textures/Vehicles) and the
-driver's body parts for each style (Textures/Driver/<style>). Deterministic;
-run it after changing a look. Only the Python standard library is used."""
+fuel can, flags and props, the ground strip and the backdrop hills, the
+vehicles' parts (Textures/Vehicles) and the driver's body parts for each style
+(Textures/Driver/<style>). Deterministic; run it after changing a look. Only
+the Python standard library is used."""
 import math
 import os
 import struct
@@ -601,6 +602,78 @@ def vehicles():
         driver_style(name, style)
 
 
+def ground():
+    """The ground strip's picture, repeating sideways. Rows by height v (0 at
+    the bottom): 0.9-1 the grass seen from above, 0.1-0.9 the front face
+    (a grass lip over earth and stones), 0-0.1 the deep earth below."""
+    import random
+    w, h = 256, 512
+    rng = random.Random(7)
+    grass_dark, grass_light = (0.24, 0.55, 0.17), (0.47, 0.80, 0.28)
+    earth_light, earth_dark, deep = (0.62, 0.44, 0.26), (0.42, 0.28, 0.16), (0.30, 0.20, 0.12)
+    # Stones on the front face: (x, y, radius), wrapped sideways.
+    stones = [(rng.uniform(0, w), rng.uniform(0.14 * h, 0.62 * h), rng.uniform(3, 7)) for _ in range(16)]
+    # Grass lip: its lower edge wanders and hangs in tufts.
+    lip = [0.74 * h + 10 * math.sin(x / 256 * 2 * math.pi * 3) + 6 * math.sin(x / 256 * 2 * math.pi * 11 + 1.3)
+           for x in range(w)]
+    blades = [rng.random() for _ in range(w)]
+
+    def shade(x, y):
+        v = y / (h - 1)
+        if v >= 0.9:
+            t = (v - 0.9) / 0.1
+            g = mix(grass_dark, grass_light, 0.45 + 0.4 * t + 0.15 * math.sin(x * 0.9 + y * 0.3))
+            return g + (1.0,)
+        if v < 0.1:
+            n = 0.5 + 0.5 * math.sin(x * 0.37 + y * 0.11) * math.sin(y * 0.23)
+            return mix(deep, earth_dark, 0.35 * n) + (1.0,)
+        edge = lip[x] - 14 * blades[x] * (blades[x] > 0.7)
+        if y >= edge:
+            t = (y - edge) / max(1.0, 0.9 * h - edge)
+            g = mix(grass_dark, grass_light, 0.3 + 0.6 * t)
+            return g + (1.0,)
+        # Earth, darker further down, with a few stones.
+        t = (v - 0.1) / 0.64
+        col = mix(earth_dark, earth_light, max(0.0, min(1.0, t)))
+        col = mix(col, (0, 0, 0), 0.06 * (0.5 + 0.5 * math.sin(x * 0.21) * math.sin(y * 0.17)))
+        for sx, sy, r in stones:
+            dx = min(abs(x - sx), w - abs(x - sx))
+            d = math.hypot(dx, y - sy)
+            if d < r:
+                lit = 0.5 + 0.5 * ((sy - y) + (sx - x) * 0.3) / r
+                stone = mix((0.40, 0.33, 0.27), (0.60, 0.53, 0.45), max(0.0, min(1.0, 1 - lit)))
+                return mix(col, stone, coverage(d, r)) + (1.0,)
+        # A dark shadow line under the grass lip.
+        if edge - y < 5:
+            col = mix(col, (0.2, 0.13, 0.08), 0.5 * (1 - (edge - y) / 5))
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Ground"), exist_ok=True)
+    write_png(os.path.join(OUT, "Ground", "grass.png"), w, h, shape_image(w, h, shade))
+
+
+def hills(name, colour, top, seed):
+    """A strip of rolling hills for the backdrop; it tiles sideways."""
+    w, h = 1024, 256
+    phases = [seed * 0.7, seed * 1.3, seed * 2.1]
+
+    def height(x):
+        t = x / w * 2 * math.pi
+        return h * (0.45 + 0.22 * math.sin(2 * t + phases[0]) + 0.12 * math.sin(5 * t + phases[1]) +
+                    0.05 * math.sin(13 * t + phases[2]))
+
+    def shade(x, y):
+        hy = height(x)
+        if y > hy:
+            return None
+        t = y / max(1.0, hy)
+        col = mix(colour, top, t ** 2)
+        return col + (coverage(y, hy),)
+
+    os.makedirs(os.path.join(OUT, "Sky"), exist_ok=True)
+    write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
@@ -614,6 +687,9 @@ def main():
     birch()
     bush()
     rock()
+    ground()
+    hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
+    hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
     vehicles()
 
 

@@ -10,11 +10,18 @@ uniform mat4 u_MatrixVP;
 out vec2 v_UV;
 out vec4 v_Color;
 out vec3 v_Normal;
+#ifdef SHADOWS
+out vec3 v_World;
+#endif
 void main() {
     v_UV = a_UV;
     v_Color = a_Color;
     v_Normal = mat3(u_ObjectToWorld) * a_Normal;
-    gl_Position = u_MatrixVP * u_ObjectToWorld * vec4(a_Position, 1.0);
+    vec4 world = u_ObjectToWorld * vec4(a_Position, 1.0);
+#ifdef SHADOWS
+    v_World = world.xyz;
+#endif
+    gl_Position = u_MatrixVP * world;
 }
 #endif
 #ifdef FRAGMENT
@@ -25,10 +32,25 @@ uniform vec3 u_LightDir;
 uniform vec4 u_LightColor;
 uniform vec4 u_Ambient;
 out vec4 o_Color;
+#ifdef SHADOWS
+// Real shadows: depth from the light, compared in hardware (1 lit, 0 shadowed).
+in vec3 v_World;
+uniform sampler2DShadow u_ShadowMap;
+uniform mat4 u_WorldToShadow;
+uniform float u_ShadowStrength;
+float Lit() {
+    vec4 p = u_WorldToShadow * vec4(v_World, 1.0);
+    vec3 s = p.xyz / p.w * 0.5 + 0.5;
+    if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
+    return mix(1.0, texture(u_ShadowMap, vec3(s.xy, s.z - 0.0015)), u_ShadowStrength);
+}
+#else
+float Lit() { return 1.0; }
+#endif
 void main() {
     vec3 n = normalize(v_Normal);
     float d = max(dot(n, -u_LightDir), 0.0);
     vec4 albedo = v_Color * _Color;
-    o_Color = vec4(albedo.rgb * (u_Ambient.rgb + u_LightColor.rgb * d), albedo.a);
+    o_Color = vec4(albedo.rgb * (u_Ambient.rgb + u_LightColor.rgb * d * Lit()), albedo.a);
 }
 #endif

@@ -77,6 +77,36 @@ TEST_F(InputSystemTest, TwoFingersAreTrackedSeparately) {
     EXPECT_EQ(qe::Input::touchCount(), 2);
 }
 
+TEST_F(InputSystemTest, TapShorterThanAFrameIsSeenPressedThenReleased) {
+    Frame();
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    Finger(SDL_FINGERDOWN, 8, 0.2f, 0.5f);  // a second finger right after must not take over the first
+    ASSERT_NE(ById(0), nullptr);
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Began);
+    ASSERT_NE(ById(1), nullptr);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(ById(0)->phase, qe::TouchPhase::Ended);
+    EXPECT_EQ(ById(1)->phase, qe::TouchPhase::Stationary);
+    Frame();
+    EXPECT_EQ(ById(0), nullptr);
+    EXPECT_EQ(qe::Input::touchCount(), 1);
+
+    qe::Input::InjectMouseButton(0, true, {10, 10});
+    qe::Input::InjectMouseButton(0, false, {12, 10});
+    Frame();
+    ASSERT_NE(ById(qe::Pointer::kMouseId), nullptr);
+    EXPECT_EQ(ById(qe::Pointer::kMouseId)->phase, qe::TouchPhase::Began);
+    EXPECT_TRUE(qe::Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(qe::Input::GetMouseButtonUp(0));
+    Frame();
+    EXPECT_EQ(ById(qe::Pointer::kMouseId)->phase, qe::TouchPhase::Ended);
+    EXPECT_EQ(ById(qe::Pointer::kMouseId)->position, glm::vec2(12, 10));
+    Frame();
+    EXPECT_EQ(ById(qe::Pointer::kMouseId), nullptr);
+}
+
 TEST_F(InputSystemTest, MouseIsAPointerButNotATouchAndTouchMouseEchoesAreIgnored) {
     Frame();
     qe::Input::InjectTouch(0, qe::TouchPhase::Began, {100, 100});

@@ -8,6 +8,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -36,7 +38,7 @@ TEST_F(RenderPictureTest, QuadLandsWherePerspectiveMathPutsIt) {
     EXPECT_NEAR(centre.y, sy(1), 0.01f);
     EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
 
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     ASSERT_EQ(img.width(), kWidth);
     ASSERT_EQ(img.height(), kHeight);
     EXPECT_TRUE(Near(At(img, static_cast<int>(sx(2)), static_cast<int>(sy(1))), kRed));
@@ -59,7 +61,7 @@ TEST_F(RenderPictureTest, NearerOpaqueMeshHidesFartherWhateverTheOrderOfCreation
         auto nearQuad = [&] { made.push_back(MakeQuad("Near", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}))); };
         auto farQuad = [&] { made.push_back(MakeQuad("Far", {0.5f, 0, 3}, {4, 4}, Colored("Unlit/Color", {0, 1, 0, 1}))); };
         if (nearFirst) { nearQuad(); farQuad(); } else { farQuad(); nearQuad(); }
-        qe::Image img = DrawFrame();
+        qe::Bitmap img = DrawFrame();
         EXPECT_TRUE(Near(At(img, 160, 90), kRed));
         EXPECT_TRUE(Near(At(img, 182, 90), kGreen));  // the far quad shows beside the near one
         for (auto* go : made) qe::DestroyImmediate(go);
@@ -72,7 +74,7 @@ TEST_F(RenderPictureTest, TransparentMeshesBlendBackToFront) {
     // Made near first, so drawing in creation order would give the wrong mix.
     MakeQuad("Near red", {0, 0, 0}, {2, 2}, Colored("Unlit/Transparent", {1, 0, 0, 0.5f}));
     MakeQuad("Far blue", {0, 0, 2}, {3, 3}, Colored("Unlit/Transparent", {0, 0, 1, 0.5f}));
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     // Blue over black first (0, 0, 128), then red over that: (128, 0, 64).
     EXPECT_TRUE(Near(At(img, 160, 90), {128, 0, 64, 255}));
 }
@@ -91,7 +93,7 @@ TEST_F(RenderPictureTest, SortingOrderOverridesDistanceForTransparentSprites) {
     };
     sprite({0, 0, 0}, {1, 0, 0, 1}, 0);  // nearer, but lower order: drawn first
     sprite({0, 0, 1}, {0, 1, 0, 1}, 1);
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     EXPECT_TRUE(Near(At(img, 160, 90), kGreen));
 }
 
@@ -111,7 +113,7 @@ TEST_F(RenderPictureTest, GhostShaderDrawsAtHalfOpacity) {
     mat->SetFloat("_Alpha", 0.5f);
     gr->SetMaterial(mat);
 
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     int y = 90;
     int xPlain = static_cast<int>(cam->WorldToScreenPoint({-2, 0, 0}).x);
     int xGhost = static_cast<int>(cam->WorldToScreenPoint({2, 0, 0}).x);
@@ -127,8 +129,65 @@ TEST_F(RenderPictureTest, LitMeshFacingTheCameraIsLitByTheLight) {
     render().lightColor = {1, 1, 1, 1};
     render().lightDirection = {0, 0, 1};  // straight into the screen, head-on to the quad
     MakeQuad("Lit", {0, 0, 0}, {2, 2}, qe::Material::Create("Lit/VertexColor"));
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     // Ambient alone would give 51; the light adds full strength.
+    EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
+}
+
+TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    render().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    render().lightColor = {1, 1, 1, 1};
+    render().lightDirection = glm::normalize(glm::vec3(1, 0, 1));  // 45 degrees to the right
+    auto* receiver = MakeQuad("Wall", {0, 0, 2}, {12, 8}, qe::Material::Create("Lit/VertexColor"));
+    MakeQuad("Post", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    // The post's shadow falls 2 units to the right on the wall, beside the post as the camera sees it.
+    int inShadow = static_cast<int>(cam->WorldToScreenPoint({2, 0, 2}).x);
+    int inLight = static_cast<int>(cam->WorldToScreenPoint({-2, 0, 2}).x);
+    const glm::ivec4 lit{231, 231, 231, 255}, dark{51, 51, 51, 255};
+
+    struct Case {
+        qe::ShadowQuality quality;
+        bool receives;
+        glm::ivec4 expected;
+    };
+    for (Case c : {Case{qe::ShadowQuality::Disable, true, lit}, Case{qe::ShadowQuality::HardOnly, true, dark},
+                   Case{qe::ShadowQuality::All, true, dark}, Case{qe::ShadowQuality::HardOnly, false, lit}}) {
+        SCOPED_TRACE(testing::Message() << "quality " << static_cast<int>(c.quality) << ", receives " << c.receives);
+        qe::QualitySettings::SetShadows(c.quality);
+        receiver->GetComponent<qe::MeshRenderer>()->receiveShadows = c.receives;
+        qe::Bitmap img = DrawFrame();
+        EXPECT_TRUE(Near(At(img, inShadow, 90), c.expected, 8));
+        EXPECT_TRUE(Near(At(img, inLight, 90), lit, 8));
+        EXPECT_TRUE(Near(At(img, 160, 90), kRed));
+    }
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
+}
+
+TEST_F(RenderPictureTest, BlobShadowDarkensReceiversUnderItButNotIgnoredLayers) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    auto* ground = MakeQuad("Ground", {0, 0, 0}, {12, 8}, Colored("Unlit/Color", {1, 1, 1, 1}));
+    auto* go = qe::GameObject::Create("Blob");
+    go->transform()->SetPosition({0, 0, -5});  // looking along +z at the ground
+    auto* p = go->AddComponent<qe::Projector>();
+    p->orthographic = true;
+    p->orthographicSize = 1.0f;
+    p->farClipPlane = 100.0f;  // the blob fades toward the far plane: at 5 of 100 it is at 95 %
+    p->material = qe::Material::Create("Projector/BlobShadow");
+    p->material->SetColor({0, 0, 0, 0.8f});
+    int outside = static_cast<int>(cam->WorldToScreenPoint({3, 0, 0}).x);
+
+    qe::Bitmap img = DrawFrame();
+    glm::ivec4 centre = At(img, 160, 90);
+    EXPECT_NEAR(centre.r, 255 * (1 - 0.8 * 0.95), 8);
+    EXPECT_EQ(centre.r, centre.g);
+    EXPECT_TRUE(Near(At(img, outside, 90), {255, 255, 255, 255}));
+
+    ground->SetLayer(10);
+    p->ignoreLayers = 1u << 10;
+    img = DrawFrame();
     EXPECT_TRUE(Near(At(img, 160, 90), {255, 255, 255, 255}));
 }
 
@@ -166,11 +225,35 @@ TEST_F(RenderPictureTest, MissingOrBrokenShaderDrawsMagentaAndLogs) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto* go = MakeQuad("Quad", {0, 0, 0}, {2, 2}, std::make_shared<qe::Material>(c.shader));
-        qe::Image img = DrawFrame();
+        qe::Bitmap img = DrawFrame();
         EXPECT_TRUE(Near(At(img, 160, 90), {255, 0, 255, 255}));
         EXPECT_TRUE(log.Contains(qe::LogLevel::Error, c.logged));
         qe::DestroyImmediate(go);
     }
+}
+
+TEST_F(RenderPictureTest, TexturesShowTopRowOnTopAndChangedRowsUploadInPlace) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    qe::Bitmap img(4, 4, {0, 255, 0, 255});
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) img.SetPixel(x, y, {255, 0, 0, 255});  // top half red
+    auto tex = std::make_shared<qe::Texture>(std::move(img));
+    tex->filterMode = qe::FilterMode::Point;
+    auto* go = qe::GameObject::Create("Picture");
+    go->AddComponent<qe::SpriteRenderer>()->sprite = qe::Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f);
+    int top = static_cast<int>(cam->WorldToScreenPoint({0, 1, 0}).y);
+    int bottom = static_cast<int>(cam->WorldToScreenPoint({0, -1, 0}).y);
+    qe::Bitmap frame = DrawFrame();
+    EXPECT_TRUE(Near(At(frame, 160, top), kRed));
+    EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
+
+    for (int x = 0; x < 4; ++x) tex->image().SetPixel(x, 0, {0, 0, 255, 255});
+    for (int x = 0; x < 4; ++x) tex->image().SetPixel(x, 1, {0, 0, 255, 255});
+    tex->ApplyRows(0, 2);
+    frame = DrawFrame();
+    EXPECT_TRUE(Near(At(frame, 160, top), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(frame, 160, bottom), kGreen));
 }
 
 TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
@@ -180,8 +263,8 @@ TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     auto target = std::make_shared<qe::RenderTexture>(64, 32);
     cam->targetTexture = target;
     MakeQuad("Red", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
-    qe::Image screen = DrawFrame();
-    qe::Image img = target->ReadPixels();
+    qe::Bitmap screen = DrawFrame();
+    qe::Bitmap img = target->ReadPixels();
     ASSERT_EQ(img.width(), 64);
     ASSERT_EQ(img.height(), 32);
     EXPECT_TRUE(Near(At(img, 32, 16), kRed));
@@ -190,16 +273,31 @@ TEST_F(RenderPictureTest, CameraDrawsIntoRenderTextureAndReadsBack) {
     EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
 }
 
+TEST_F(RenderPictureTest, DisabledCameraRendersOnRequestIntoItsTextureForAPngPicture) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    cam->SetEnabled(false);  // not drawn by the frame, only when asked
+    auto target = std::make_shared<qe::RenderTexture>(32, 32);
+    cam->targetTexture = target;
+    MakeQuad("Red", {0, 0, 0}, {20, 20}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    qe::Bitmap screen = DrawFrame();
+    EXPECT_TRUE(Near(At(screen, 160, 90), kBlack));
+    cam->Render();
+    auto png = qe::Bitmap::DecodePng(target->ReadPixels().EncodePng());
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(Near(At(*png, 16, 16), kRed));
+}
+
 TEST_F(RenderPictureTest, FadeCopyMixesPictureOverBackground) {
     QX_REQUIRE_GRAPHICS();
-    auto picture = std::make_shared<qe::Texture>(qe::Image(8, 8, {255, 0, 0, 255}));
-    auto background = std::make_shared<qe::Texture>(qe::Image(8, 8, {0, 0, 255, 255}));
+    auto picture = std::make_shared<qe::Texture>(qe::Bitmap(8, 8, {255, 0, 0, 255}));
+    auto background = std::make_shared<qe::Texture>(qe::Bitmap(8, 8, {0, 0, 255, 255}));
     qe::RenderTexture target(16, 16);
     qe::Material fade("Hidden/FadeCopy");
     fade.SetTexture("_Background", background);
     fade.SetFloat("_Alpha", 0.25f);
     render().Blit(picture, &target, fade);
-    qe::Image img = target.ReadPixels();
+    qe::Bitmap img = target.ReadPixels();
     EXPECT_TRUE(Near(At(img, 8, 8), {64, 0, 191, 255}));
 }
 
@@ -225,7 +323,7 @@ TEST_F(RenderPictureTest, OverlayQuadsAndTextDrawAboveTheSceneAndClip) {
     run.rectMax = {300, 170};
     list.items.emplace_back(run);
     qe::DrawListQueue::Submit(&list);
-    qe::Image img = DrawFrame();
+    qe::Bitmap img = DrawFrame();
     EXPECT_TRUE(Near(At(img, 20, 30), kRed));
     EXPECT_TRUE(Near(At(img, 40, 30), kGreen));  // clipped away
     // Some white text pixels inside the text box, none below it.
@@ -236,6 +334,25 @@ TEST_F(RenderPictureTest, OverlayQuadsAndTextDrawAboveTheSceneAndClip) {
     EXPECT_GT(white, 100);
     EXPECT_EQ(outside, 0);
     EXPECT_TRUE(qe::DrawListQueue::submitted().empty());
+
+    // Glyphs first needed on a later frame reach the atlas already on the GPU.
+    int before = white;
+    list.items.back() = [] {
+        qe::TextRun r;
+        r.text = "HHWWMM";
+        r.size = 40;
+        r.color = {1, 1, 1, 1};
+        r.rectMin = {100, 60};
+        r.rectMax = {300, 170};
+        return r;
+    }();
+    qe::DrawListQueue::Submit(&list);
+    img = DrawFrame();
+    white = 0;
+    for (int y = 60; y <= 170; ++y)
+        for (int x = 100; x < 300; ++x)
+            if (Near(At(img, x, y), {255, 255, 255, 255}, 10)) ++white;
+    EXPECT_GT(white, before * 2);
 }
 
 }  // namespace

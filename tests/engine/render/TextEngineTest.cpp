@@ -139,3 +139,29 @@ TEST_F(TextEngineTest, InvalidUtf8IsDrawnAsReplacementNotCrashed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEngineTest, FullAtlasKeepsThisFramesGlyphsAndEmptiesOnTheNextFrame) {
+    qe::Font* font = text_.font(text_.FontIndex("DejaVuSans"));
+    ASSERT_NE(font, nullptr);
+    font->SetPixelSize(40);
+    qe::GlyphAtlas atlas(128);  // room for a handful of large glyphs
+    std::vector<qe::GlyphAtlas::Glyph> first;
+    uint32_t g = 36;  // glyph indices of letters
+    while (!atlas.full() && g < 200) first.push_back(atlas.Get(*font, 0, g++));
+    ASSERT_TRUE(atlas.full());
+    ASSERT_GT(first.size(), 3u);
+    EXPECT_FALSE(first.back().valid);
+    // Glyphs handed out before it filled still point at the same place.
+    const auto& again = atlas.Get(*font, 0, 36);
+    EXPECT_TRUE(again.valid);
+    EXPECT_EQ(again.uvMin, first.front().uvMin);
+    uint32_t epoch = atlas.epoch();
+    atlas.BeginFrame();
+    EXPECT_FALSE(atlas.full());
+    EXPECT_NE(atlas.epoch(), epoch);
+    EXPECT_TRUE(atlas.Get(*font, 0, g - 1).valid);
+}
+
+}  // namespace

@@ -95,6 +95,23 @@ TEST_F(VisibilityTest, NothingIsVisibleWithoutCameraAndDisabledCamerasDoNotCount
     EXPECT_EQ(Seen(false), std::vector<std::string>{"A"});
 }
 
+TEST_F(VisibilityTest, DisablingASeenRendererReportsItInvisibleAndEnablingItVisibleAgain) {
+    auto* cam = qe::GameObject::Create("Camera")->AddComponent<qe::Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    auto* go = Post("A", 0);
+    Advance(1);
+    go->GetComponent<qe::SpriteRenderer>()->SetEnabled(false);
+    Advance(1);
+    EXPECT_EQ(Seen(false), std::vector<std::string>{"A"});
+    go->GetComponent<qe::SpriteRenderer>()->SetEnabled(true);
+    Advance(1);
+    EXPECT_EQ(Seen(true), (std::vector<std::string>{"A", "A"}));
+    // A whole object switched off hears nothing (its behaviours are off too).
+    go->SetActive(false);
+    Advance(1);
+    EXPECT_EQ(Seen(false).size(), 1u);
+}
+
 TEST_F(VisibilityTest, CullingMaskHidesOtherLayers) {
     auto* cam = qe::GameObject::Create("Camera")->AddComponent<qe::Camera>();
     cam->transform()->SetPosition({0, 0, -10});

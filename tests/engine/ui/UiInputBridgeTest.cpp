@@ -35,10 +35,11 @@ protected:
 };
 
 TEST_F(UiInputBridgeTest, TouchesAndTheMouseReachTheWidgets) {
-    // A tap that begins and ends within one frame still clicks.
+    // A tap that begins and ends within one frame still clicks: the input
+    // layer shows it pressed for that frame and released the next.
     qe::Input::InjectTouch(3, qe::TouchPhase::Began, {120, 420});
     qe::Input::InjectTouch(3, qe::TouchPhase::Ended, {120, 420});
-    Advance(1);
+    Advance(2);
     EXPECT_EQ(clicks[0], 1);
 
     // A finger held over frames keeps the button down until it lifts.

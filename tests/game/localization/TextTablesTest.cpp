@@ -95,7 +95,7 @@ std::set<std::string> UsedKeys() {
             auto ext = e.path().extension();
             if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
             std::string text = Read(e.path());
-            for (const char* m : {"GetText(", "GetUppercasedText(", "SetKey(", "\"localizedKey\":", "localizedKey ="})
+            for (const char* m : {"GetText(", "GetUppercasedText(", "SetKey(", "HudText::Get(", "HudText::GetUpper(", "\"localizedKey\":", "localizedKey ="})
                 Collect(text, m, keys);
         }
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/AdvertService.h"
 #include "game/monetization/HouseAdvertService.h"
 #include "game/monetization/MonetizationManager.h"
@@ -20,6 +23,7 @@ protected:
         house = service.get();
         qe::AdvertService::SetCurrent(std::move(service));
         server = StartServer();
+        engine().GetSubsystem<qe::InputSystem>();
     }
     void TearDown() override {
         GameStateFixture::TearDown();
@@ -114,6 +118,27 @@ TEST_F(MonetizationManagerTest, ShowingAnswersEveryCaller) {
     config().disableAds = true;
     EXPECT_FALSE(MonetizationManager::IsSupported());
     EXPECT_FALSE(MonetizationManager::IsReady(MonetizationManager::PlacementFreeGift));
+}
+
+TEST_F(MonetizationManagerTest, TheCardOffersSkippingOnlyAfterAWhile) {
+    MonetizationManager::Initialize();
+    std::optional<bool> result;
+    MonetizationManager::Show(MonetizationManager::PlacementRefuelDeferred, [&](bool ok) { result = ok; });
+    Wait(1);
+    qe::GameObject* skip = qe::FindGameObject("Skip");
+    EXPECT_EQ(skip, nullptr);  // inactive
+    qe::Input::InjectKey("escape", true);
+    Advance(1);
+    qe::Input::InjectKey("escape", false);
+    Advance(1);
+    EXPECT_FALSE(result.has_value());
+    Wait(2.5f);
+    EXPECT_NE(qe::FindGameObject("Skip"), nullptr);
+    qe::Input::InjectKey("escape", true);
+    Advance(1);
+    qe::Input::InjectKey("escape", false);
+    Advance(1);
+    EXPECT_EQ(result, false);
 }
 
 TEST_F(MonetizationManagerTest, WithoutAnAdvertServiceNothingShows) {

@@ -53,9 +53,16 @@ TEST_F(LevelLoaderTest, ShippedLevelsMatchTheirRecords) {
 TEST_F(LevelLoaderTest, ABrokenMapIsReportedAndLoadsNothing) {
     qx::LevelMap map;
     map.name = "broken";
+    qx::LevelMap::Object odd;
+    odd.id = 7;
+    odd.name = "thing";
+    odd.type = "Windmill";
+    map.objects.push_back(odd);
     qe::LogCapture log;
     qx::LevelLoader::Build(*qe::SceneManager::GetActiveScene(), map);
     EXPECT_TRUE(log.Contains("has no Finish"));
+    EXPECT_TRUE(log.Contains("has no Start"));
+    EXPECT_TRUE(log.Contains("Level broken: object 7 (\"thing\") has the unknown class \"Windmill\""));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "game/core/PlayerPrefsHelper.h"
+#include "game/core/QualityScript.h"
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Utility.h"
 #include "game/state/GameStateFixture.h"
@@ -51,6 +54,19 @@ TEST_F(GameManagerTest, FreshInstallMakesANewProfile) {
     EXPECT_EQ(GameManager::playerUuid(), player);
     EXPECT_EQ(GameManager::recoveryProfileUuid(), player);
     EXPECT_EQ(GameManager::recoveryDeviceUuid(), GameManager::deviceUuid());
+}
+
+TEST_F(GameManagerTest, FirstUseWhileASceneIsBuiltFindsTheProfileReady) {
+    int coins = -1;
+    std::string next;
+    qe::SceneManager::Register("test_builder_uses_game_state", [&](qe::Scene&) {
+        coins = GameManager::coins();
+        next = GameManager::nextLevel() ? GameManager::nextLevel()->identifier : "";
+    });
+    qe::SceneManager::LoadScene("test_builder_uses_game_state");
+    Advance(3);
+    EXPECT_EQ(coins, 0);
+    EXPECT_EQ(next, "intro01");
 }
 
 TEST_F(GameManagerTest, UnreadableSaveIsKeptUntilTheFirstRealSave) {
@@ -220,6 +236,18 @@ TEST_F(GameManagerTest, BatterySavingLowersTheQuality) {
     EXPECT_TRUE(GameManager::SaveBattery());  // stored at once
     GameManager::SetSaveBattery(false);
     EXPECT_EQ(qe::QualitySettings::vSyncCount(), 1);
+}
+
+TEST_F(GameManagerTest, QualityButtonsStepThroughTheLevels) {
+    auto* quality = qe::GameObject::Create("Quality")->AddComponent<qx::QualityScript>();
+    qe::QualitySettings::SetQualityLevel(0);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::Disable);
+    for (int i = 0; i < 10; ++i) quality->IncreaseQuality();
+    EXPECT_EQ(qe::QualitySettings::GetQualityLevel(), qe::QualitySettings::levelCount() - 1);
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::All);
+    quality->DecreaseQuality();
+    EXPECT_EQ(qe::QualitySettings::shadows(), qe::ShadowQuality::HardOnly);
+    qe::QualitySettings::SetQualityLevel(2);
 }
 
 TEST_F(GameManagerTest, ResetProgressKeepsTheIdentity) {

@@ -9,7 +9,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/ContentStore.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/camera/CameraScript.h"
@@ -160,14 +159,7 @@ TEST_F(VehicleSceneLookTest, TheCameraFramesTheWholeVehicleAtTheStart) {
     qe::Screen::SetSize(screen.x, screen.y);
 }
 
-class VehiclePictureTest : public qxtest::RenderFixture {
-protected:
-    void SetUp() override {
-        RenderFixture::SetUp();
-        // Lists an earlier UI test in this process submitted but never drew.
-        qe::DrawListQueue::Clear();
-    }
-};
+using VehiclePictureTest = qxtest::RenderFixture;
 
 TEST_F(VehiclePictureTest, VehiclesAreDrawnWithTheirOwnPictures) {
     QX_REQUIRE_GRAPHICS();
@@ -179,7 +171,7 @@ TEST_F(VehiclePictureTest, VehiclesAreDrawnWithTheirOwnPictures) {
         qe::Camera* cam = MakeCamera({0.0f, 0.9f, -6.0f}, 30.0f);
         cam->backgroundColor = {0.5f, 0.75f, 0.95f, 1.0f};
         Advance(30);
-        const qe::Image img = DrawFrame();
+        const qe::Bitmap img = DrawFrame();
         if (const char* dir = std::getenv("QX_PICTURE_DIR"))
             img.SavePng(std::string(dir) + "/" + car->name + ".png");
         // The body covers the middle of the picture, and no part fell back to

@@ -9,8 +9,8 @@
 
 namespace {
 
-qe::Image Pattern(int w, int h) {
-    qe::Image img(w, h);
+qe::Bitmap Pattern(int w, int h) {
+    qe::Bitmap img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.SetPixel(x, y, {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), static_cast<uint8_t>(x ^ y),
@@ -18,12 +18,12 @@ qe::Image Pattern(int w, int h) {
     return img;
 }
 
-TEST(ImageTest, PngRoundTripKeepsEveryPixelAndTheRowOrder) {
-    qe::Image img = Pattern(5, 3);
+TEST(BitmapTest, PngRoundTripKeepsEveryPixelAndTheRowOrder) {
+    qe::Bitmap img = Pattern(5, 3);
     std::vector<uint8_t> png = img.EncodePng();
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
-    auto back = qe::Image::DecodePng(png);
+    auto back = qe::Bitmap::DecodePng(png);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 5);
     EXPECT_EQ(back->height(), 3);
@@ -31,19 +31,19 @@ TEST(ImageTest, PngRoundTripKeepsEveryPixelAndTheRowOrder) {
     EXPECT_EQ(back->GetPixel(4, 0), img.GetPixel(4, 0));  // top row stays on top
 }
 
-TEST(ImageTest, FlipAndOutOfRangePixels) {
-    qe::Image img = Pattern(3, 4);
-    qe::Image flipped = img;
+TEST(BitmapTest, FlipAndOutOfRangePixels) {
+    qe::Bitmap img = Pattern(3, 4);
+    qe::Bitmap flipped = img;
     flipped.FlipVertically();
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(flipped.GetPixel(x, y), img.GetPixel(x, 3 - y));
     EXPECT_EQ(img.GetPixel(-1, 0), glm::u8vec4(0));
     EXPECT_EQ(img.GetPixel(3, 0), glm::u8vec4(0));
     img.SetPixel(99, 99, {1, 2, 3, 4});  // ignored, not written out of bounds
-    EXPECT_TRUE(qe::Image().EncodePng().empty());
+    EXPECT_TRUE(qe::Bitmap().EncodePng().empty());
 }
 
-TEST(ImageTest, UnreadableBytesGiveNoPictureWithAReason) {
+TEST(BitmapTest, UnreadableBytesGiveNoPictureWithAReason) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -58,7 +58,7 @@ TEST(ImageTest, UnreadableBytesGiveNoPictureWithAReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        EXPECT_FALSE(qe::Image::DecodePng(c.bytes, &error));
+        EXPECT_FALSE(qe::Bitmap::DecodePng(c.bytes, &error));
         EXPECT_FALSE(error.empty());
     }
 }
@@ -68,7 +68,7 @@ class TextureFileTest : public qxtest::EngineFixture {};
 TEST_F(TextureFileTest, SavedPngLoadsBackAndMissingContentFallsBackToMagenta) {
     auto path = dataDir() / "shot.png";
     ASSERT_TRUE(Pattern(6, 2).SavePng(path));
-    auto loaded = qe::Image::LoadFile(path);
+    auto loaded = qe::Bitmap::LoadFile(path);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->pixels(), Pattern(6, 2).pixels());
 

@@ -10,10 +10,10 @@
 namespace qe {
 
 // An RGBA8 picture in memory, rows from the top down (as PNG files store them).
-class Image {
+class Bitmap {
 public:
-    Image() = default;
-    Image(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
+    Bitmap() = default;
+    Bitmap(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -29,8 +29,8 @@ public:
     std::vector<uint8_t> EncodePng() const;
     bool SavePng(const std::filesystem::path& path) const;
     // None (with the reason in `error`) when the bytes are not a readable picture.
-    static std::optional<Image> DecodePng(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
-    static std::optional<Image> LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::optional<Bitmap> DecodePng(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static std::optional<Bitmap> LoadFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 private:
     int width_ = 0, height_ = 0;

@@ -1,0 +1,155 @@
+#include "game/hud/HudSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/Texture.h"
+
+namespace qx {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Signed distance helpers in pixel units (negative inside).
+float RoundBox(glm::vec2 p, glm::vec2 half, float r) {
+    glm::vec2 q = glm::abs(p) - half + glm::vec2(r);
+    return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+
+float Circle(glm::vec2 p, float r) { return glm::length(p) - r; }
+
+// Distance to a five-pointed star (outer radius r, inner ratio k).
+float StarShape(glm::vec2 p, float r, float k) {
+    // Inside test by polygon winding, distance by nearest edge.
+    glm::vec2 pts[10];
+    for (int i = 0; i < 10; ++i) {
+        float a = kPi / 2 + static_cast<float>(i) * kPi / 5;
+        float rr = (i % 2 == 0) ? r : r * k;
+        pts[i] = {std::cos(a) * rr, std::sin(a) * rr};
+    }
+    float d = 1e9f;
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++) {
+        glm::vec2 a = pts[j], b = pts[i];
+        glm::vec2 pa = p - a, ba = b - a;
+        float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+        d = std::min(d, glm::length(pa - ba * h));
+        if (((a.y > p.y) != (b.y > p.y)) && (p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
+    }
+    return inside ? -d : d;
+}
+
+float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float w) {
+    glm::vec2 pa = p - a, ba = b - a;
+    float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - w;
+}
+
+using Shape = std::function<float(glm::vec2)>;  // p in pixels from the centre, y up
+
+struct Made {
+    std::shared_ptr<qe::Texture> texture;
+    qe::UiSprite sprite;
+};
+
+Made Draw(int size, const Shape& shape, float border = 0) {
+    qe::Bitmap img(size, size);
+    float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Rows run top down; shapes are written with y up.
+            glm::vec2 p{static_cast<float>(x) + 0.5f - c, c - (static_cast<float>(y) + 0.5f)};
+            float a = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
+            img.SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255))});
+        }
+    Made m;
+    m.texture = std::make_shared<qe::Texture>(std::move(img), "hud-shape");
+    m.sprite.texture = m.texture->id();
+    m.sprite.size = {static_cast<float>(size), static_cast<float>(size)};
+    m.sprite.border = glm::vec4(border);
+    return m;
+}
+
+Made MakeShape(const std::string& name) {
+    if (name == "round") return Draw(64, [](glm::vec2 p) { return RoundBox(p, {31.5f, 31.5f}, 22); }, 24);
+    if (name == "pill") return Draw(64, [](glm::vec2 p) { return RoundBox(p, {31.5f, 31.5f}, 31.5f); }, 31);
+    if (name == "circle") return Draw(128, [](glm::vec2 p) { return Circle(p, 62); });
+    if (name == "ring") return Draw(128, [](glm::vec2 p) { return std::abs(Circle(p, 56)) - 6; });
+    if (name == "star") return Draw(128, [](glm::vec2 p) { return StarShape(p + glm::vec2(0, 4), 62, 0.47f); });
+    if (name == "coin")
+        return Draw(128, [](glm::vec2 p) {
+            float outer = Circle(p, 62);
+            float groove = std::abs(Circle(p, 46)) - 4;
+            return std::max(outer, -groove);
+        });
+    if (name == "gem")
+        return Draw(128, [](glm::vec2 p) {
+            float top = std::max(std::abs(p.x) * 0.6f + p.y - 40, -p.y + 8);
+            float bottom = std::max(std::abs(p.x) * 1.1f - p.y - 58, p.y - 8);
+            float body = std::min(std::max(top, std::abs(p.x) - 56), bottom);
+            return std::max(body, -60.0f);
+        });
+    if (name == "flag")
+        return Draw(128, [](glm::vec2 p) {
+            float pole = RoundBox(p - glm::vec2(-40, -4), {6, 58}, 3);
+            float cloth = RoundBox(p - glm::vec2(6, 28), {40, 26}, 4);
+            // A checked cloth: every other square cut out.
+            glm::vec2 q = (p - glm::vec2(-34, 2)) / 13.0f;
+            bool hole = (static_cast<int>(std::floor(q.x)) + static_cast<int>(std::floor(q.y))) % 2 != 0;
+            if (hole && cloth < -2) cloth = std::max(cloth, 2.0f);
+            return std::min(pole, cloth);
+        });
+    if (name == "clock")
+        return Draw(128, [](glm::vec2 p) {
+            float ring = std::abs(Circle(p, 52)) - 8;
+            float hand1 = Segment(p, {0, 0}, {0, 34}, 6);
+            float hand2 = Segment(p, {0, 0}, {24, 0}, 6);
+            float knob = RoundBox(p - glm::vec2(0, 62), {12, 5}, 2);
+            return std::min({ring, hand1, hand2, knob});
+        });
+    if (name == "fuel")
+        return Draw(128, [](glm::vec2 p) {
+            float can = RoundBox(p - glm::vec2(-6, -6), {40, 52}, 10);
+            float window = RoundBox(p - glm::vec2(-6, 18), {22, 12}, 4);
+            float nozzle = Segment(p, {34, 36}, {52, 56}, 6);
+            return std::min(std::max(can, -window), nozzle);
+        });
+    if (name == "pause")
+        return Draw(128, [](glm::vec2 p) {
+            return std::min(RoundBox(p - glm::vec2(-20, 0), {11, 40}, 5), RoundBox(p - glm::vec2(20, 0), {11, 40}, 5));
+        });
+    if (name == "arrow")
+        return Draw(128, [](glm::vec2 p) {
+            // Pointing right: a rounded triangle.
+            float d = std::max({-p.x - 34.0f, p.x * 0.5f + std::abs(p.y) * 0.866f - 26.0f});
+            return d - 4;
+        });
+    return Draw(4, [](glm::vec2) { return -1.0f; });
+}
+
+// Kept for the whole process (never destroyed, so no texture outlives its
+// renderer at exit); the textures re-upload after a renderer restart.
+std::map<std::string, Made>& Cache() {
+    static auto* cache = new std::map<std::string, Made>;
+    return *cache;
+}
+
+}  // namespace
+
+bool HudSprites::IsShape(const std::string& name) { return name.rfind("hud:", 0) == 0; }
+
+qe::UiSprite HudSprites::Get(const std::string& name) {
+    auto& cache = Cache();
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, MakeShape(IsShape(name) ? name.substr(4) : name)).first;
+    return it->second.sprite;
+}
+
+}  // namespace qx

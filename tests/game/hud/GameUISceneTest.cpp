@@ -1,0 +1,138 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "game/core/Level.h"
+#include "game/hud/HudText.h"
+#include "game/hud/UIScript.h"
+#include "support/HudRenderFixture.h"
+
+namespace qxtest {
+namespace {
+
+qx::UIScript* FindHud() {
+    for (int i = 0; i < qe::SceneManager::sceneCount(); ++i)
+        for (qe::GameObject* root : qe::SceneManager::GetSceneAt(i)->GetRootGameObjects())
+            if (auto* ui = root->GetComponent<qx::UIScript>()) return ui;
+    return nullptr;
+}
+
+bool Reddish(glm::ivec4 c) { return c.r > 150 && c.g < 110 && c.b < 110; }
+bool Greenish(glm::ivec4 c) { return c.g > 130 && c.r < 120 && c.b < 120; }
+bool Goldish(glm::ivec4 c) { return c.r > 200 && c.g > 150 && c.r - c.b > 80; }
+
+class GameUISceneTest : public HudRenderFixture {};
+
+TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
+    if (!hasGraphics()) GTEST_SKIP() << "No OpenGL ES context (" << graphicsError() << ")";
+    qe::SceneManager::LoadScene("GameUI");
+    Advance(2);
+    qx::UIScript* ui = FindHud();
+    ASSERT_NE(ui, nullptr);
+
+    auto level = std::make_shared<qx::Level>();
+    level->identifier = "forest03";
+    level->label = "Pine Ridge";
+    level->length = 812;
+    level->targetTime = 95;
+    level->coins = 1500;
+    ui->level = level;
+    ui->PrepareStars(qx::PlayerState::Score(0.8f, true, 812, 101.2f, true, false, false));
+    ui->meters = 523;
+    ui->progress = 0.64f;
+    ui->bestProgress = 0.8f;
+    ui->ghostProgress = 0.7f;
+    ui->coins = 1250;
+    ui->time = 42.37f;
+    ui->fuel = 0.25f;
+    ui->fuelLow = true;
+    Advance(30);
+    qe::Bitmap running = DrawFrame();
+    Save(running, "gameui-running");
+    ASSERT_FALSE(running.empty());
+    EXPECT_TRUE(Reddish(At(running, 110, 600))) << "brake pedal, bottom left";
+    EXPECT_TRUE(Greenish(At(running, 1165, 600))) << "gas pedal, bottom right";
+    // A quarter of the fuel lights 3 of the 10 segments, all in the alarm red.
+    EXPECT_TRUE(Reddish(At(running, 99, 53)));
+    EXPECT_FALSE(Reddish(At(running, 224, 53))) << "segment 6 is dark";
+
+    // Out of fuel: the refuel prompt covers the middle of the screen.
+    ui->outOfFuel = true;
+    ui->fuel = 0;
+    Advance(2);
+    qe::Bitmap prompt = DrawFrame();
+    Save(prompt, "gameui-outoffuel");
+    EXPECT_TRUE(Reddish(At(prompt, 636, 232))) << "the prompt's fuel can";
+    ui->outOfFuel = false;
+    ui->Pause();
+    qe::Bitmap paused = DrawFrame();
+    Save(paused, "gameui-paused");
+    EXPECT_TRUE(Greenish(At(paused, 560, 321))) << "the resume button";
+    ui->Resume();
+
+    ui->completed = true;
+    ui->finished = true;
+    ui->GameDidEnd(qx::PlayerState::Score(1, true, 812, 88.5f, true, true, false),
+                   qx::PlayerState::Score::Improvement::Time);
+    Advance(120, 0.02f);
+    qe::Bitmap end = DrawFrame();
+    Save(end, "gameui-gameover");
+    // Stars 1 and 2 are earned and filled; star 3 is not.
+    EXPECT_TRUE(Goldish(At(end, 700, 130))) << "star 1";
+    EXPECT_TRUE(Goldish(At(end, 850, 165))) << "star 2";
+    EXPECT_FALSE(Goldish(At(end, 1000, 130))) << "star 3";
+}
+
+TEST_F(GameUISceneTest, PicturesTheDriverAndSharesIt) {
+    if (!hasGraphics()) GTEST_SKIP() << "No OpenGL ES context (" << graphicsError() << ")";
+    qe::SceneManager::LoadScene("GameUI");
+    Advance(2);
+    qx::UIScript* ui = FindHud();
+    ASSERT_NE(ui, nullptr);
+    auto* main = qe::GameObject::Create("Main Camera");
+    main->tag = "MainCamera";
+    main->transform()->SetPosition({0, 0, -20});
+    auto* mainCamera = main->AddComponent<qe::Camera>();
+    mainCamera->backgroundColor = {0.1f, 0.2f, 0.9f, 1};
+    // A red driver away from the origin: the picture camera has to find it.
+    auto* driver = qe::GameObject::Create("Driver");
+    driver->transform()->SetPosition({30, 4, 0});
+    auto& mesh = *driver->AddComponent<qe::MeshFilter>()->mesh;
+    mesh.vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    mesh.uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    mesh.subMeshes = {{0, 1, 2, 0, 2, 3}};
+    mesh.RecalculateNormals();
+    auto material = qe::Material::Create("Unlit/Color");
+    material->SetColor({1, 0, 0, 1});
+    driver->AddComponent<qe::MeshRenderer>()->materials = {material};
+    ui->meters = 321;
+    ui->time = 33.456f;
+    ui->TakePicture(driver);
+    Advance(2);
+    ASSERT_TRUE(ui->pictureTexture);
+    const qe::Bitmap& picture = ui->pictureTexture->image();
+    ASSERT_FALSE(picture.empty());
+    glm::ivec4 centre(picture.GetPixel(picture.width() / 2, picture.height() / 2));
+    glm::ivec4 corner(picture.GetPixel(2, 2));
+    EXPECT_TRUE(Reddish(centre)) << "the driver is in the middle";
+    EXPECT_GT(corner.b, 150) << "the level camera's background";
+    EXPECT_EQ(ui->pictureDistance->text, qx::HudText::Distance(321));
+    EXPECT_EQ(ui->pictureTime->text, "33.45");
+    EXPECT_FALSE(ui->pictureCamera->enabled());
+
+    ui->SharePicture();
+    auto shared = qe::Bitmap::LoadFile(cacheDir() / "Quarrix.png");
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(shared->width(), picture.width());
+    EXPECT_TRUE(Reddish(glm::ivec4(shared->GetPixel(shared->width() / 2, shared->height() / 2))));
+}
+
+}  // namespace
+}  // namespace qxtest
