@@ -382,15 +382,15 @@ void BuildPause(qe::GameObject* root, UIScript* ui) {
 }
 
 void BuildStartPanels(qe::GameObject* root, UIScript* ui) {
-    // Touch instructions over the pedals.
+    // Touch instructions beside the pedals, clear of the vehicle at the start.
     auto* mobile = Ui::Stretch(root, "MobileInstructions")->gameObject();
     auto hint = [&](qe::GameObject* parent, const std::string& name, const std::string& text, vec2 anchor, vec2 pivot,
                     vec2 pos) {
         auto* card = Ui::Panel(parent, name, anchor, pivot, pos, {300, 60}, kCard);
         Ui::Label(card, "Text", text, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 44}, 22, qe::TextAlign::MiddleCenter);
     };
-    hint(mobile, "BrakeHint", HudText::Get("instructions.brake", "Hold to brake"), {0, 0}, {0, 0}, {28, 262});
-    hint(mobile, "GasHint", HudText::Get("instructions.gas", "Hold to accelerate"), {1, 0}, {1, 0}, {-28, 262});
+    hint(mobile, "BrakeHint", HudText::Get("instructions.brake", "Hold to brake"), {0, 0}, {0, 0}, {226, 118});
+    hint(mobile, "GasHint", HudText::Get("instructions.gas", "Hold to accelerate"), {1, 0}, {1, 0}, {-226, 118});
     Ui::Hideable(mobile);
     mobile->SetActive(false);
     ui->mobileInstructions = mobile;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the game's small sprite textures (coins, fuel can, flags) into
-content/Textures as PNG files. Deterministic; run it after changing a look.
-Only the Python standard library is used."""
+"""Draws the game's sprite textures into content/Textures as PNG files: coins,
+fuel can, flags and props, the ground strip and the backdrop hills, the
+vehicles' parts (Textures/Vehicles) and the driver's body parts for each style
+(Textures/Driver/<style>). Deterministic; run it after changing a look. Only
+the Python standard library is used."""
 import math
 import os
 import struct
@@ -206,6 +208,400 @@ def rock():
     write_png(os.path.join(OUT, "rock.png"), w, h, shape_image(w, h, shade))
 
 
+# ---------------------------------------------------------------------------
+# Vector-style pictures (vehicles, driver): shapes given as signed distance
+# functions in pixel coordinates (y up), filled with a shading function and
+# drawn with a dark outline, anti-aliased over one pixel.
+
+VEHICLES = os.path.join(OUT, "Vehicles")
+DRIVER = os.path.join(OUT, "Driver")
+OUTLINE = (0.12, 0.10, 0.12)
+
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[(0.0, 0.0, 0.0, 0.0)] * w for _ in range(h)]
+
+    def blend(self, x, y, col, a):
+        if a <= 0.0:
+            return
+        r0, g0, b0, a0 = self.px[y][x]
+        out = a + a0 * (1 - a)
+        if out <= 0:
+            return
+        k = a / out
+        self.px[y][x] = (r0 + (col[0] - r0) * k, g0 + (col[1] - g0) * k, b0 + (col[2] - b0) * k, out)
+
+    def shape(self, sdf, fill, outline=1.6, line=OUTLINE, bbox=None, alpha=1.0):
+        """fill: a colour or f(x, y, d) giving one; outline: line width in pixels."""
+        x0, y0, x1, y1 = bbox if bbox else (0, 0, self.w, self.h)
+        for y in range(max(0, int(y0)), min(self.h, int(y1) + 1)):
+            for x in range(max(0, int(x0)), min(self.w, int(x1) + 1)):
+                fx, fy = x + 0.5, y + 0.5
+                d = sdf(fx, fy)
+                cover = max(0.0, min(1.0, 0.5 - d))
+                if cover <= 0.0:
+                    continue
+                col = fill(fx, fy, d) if callable(fill) else fill
+                if outline > 0:
+                    inner = max(0.0, min(1.0, 0.5 - (d + outline)))
+                    col = mix(line, col, inner)
+                self.blend(x, y, col, cover * alpha)
+
+    def save(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_png(path, self.w, self.h, [self.px[self.h - 1 - r] for r in range(self.h)])
+
+
+def sd_circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def sd_box(cx, cy, hw, hh, r=0.0):
+    def f(x, y):
+        qx = abs(x - cx) - hw + r
+        qy = abs(y - cy) - hh + r
+        return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
+    return f
+
+
+def sd_segment(ax, ay, bx, by, r):
+    def f(x, y):
+        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
+        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - vx * t, py - vy * t) - r
+    return f
+
+
+def sd_polygon(points, r=0.0):
+    """Signed distance to a closed polygon, rounded by r (points shrink by r first)."""
+    n = len(points)
+
+    def f(x, y):
+        d = float("inf")
+        inside = False
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[(i + 1) % n]
+            vx, vy, px, py = bx - ax, by - ay, x - ax, y - ay
+            t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+            d = min(d, math.hypot(px - vx * t, py - vy * t))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * vx / vy:
+                inside = not inside
+        return (-d if inside else d) - r
+    return f
+
+
+def sd_union(*fs):
+    return lambda x, y: min(f(x, y) for f in fs)
+
+
+def sd_cut(f, *holes):
+    return lambda x, y: max(f(x, y), *(-h(x, y) for h in holes))
+
+
+def shaded(base, top=0.22, bottom=0.28, y0=0.0, y1=1.0, shine=None):
+    """Lighter toward y1, darker toward y0; optional shine band (ya, yb)."""
+    light = mix(base, (1, 1, 1), top)
+    dark = mix(base, (0, 0, 0), bottom)
+
+    def f(x, y, d):
+        t = max(0.0, min(1.0, (y - y0) / max(1e-6, y1 - y0)))
+        col = mix(dark, light, t)
+        if shine and shine[0] <= y <= shine[1] and d < -2.5:
+            col = mix(col, (1, 1, 1), 0.35)
+        return col
+    return f
+
+
+def rim_light(base, cx, cy, r):
+    """Round parts: lit from the top left."""
+    light, dark = mix(base, (1, 1, 1), 0.3), mix(base, (0, 0, 0), 0.35)
+
+    def f(x, y, d):
+        t = 0.5 + 0.5 * ((cx - x) * 0.5 + (y - cy)) / r
+        return mix(dark, light, max(0.0, min(1.0, t)))
+    return f
+
+
+def to_px(x0, y0):
+    """Maps object units (100 pixels each) to picture pixels with (x0, y0) at the corner."""
+    return lambda x, y: ((x - x0) * 100.0, (y - y0) * 100.0)
+
+
+def rusty_body():
+    # Chassis units x -1.44..1.44, y -0.36..0.84: the picture's centre is (0, 0.24).
+    P = to_px(-1.44, -0.36)
+    c = Canvas(288, 120)
+    red = (0.88, 0.17, 0.13)
+    pts = [P(*q) for q in ((-1.34, -0.22), (1.30, -0.22), (1.37, -0.06), (1.37, 0.14), (1.24, 0.27),
+                           (0.52, 0.33), (0.40, 0.46), (-0.50, 0.46), (-0.58, 0.36), (-1.30, 0.36),
+                           (-1.37, 0.28), (-1.37, -0.12))]
+    arch_r, arch_f = P(-0.9, -0.44), P(0.95, -0.44)
+    body = sd_cut(sd_polygon(pts, 2.5), sd_circle(arch_r[0], arch_r[1], 45), sd_circle(arch_f[0], arch_f[1], 45))
+    # Roll bar and windscreen behind the body line.
+    a, b = P(-0.63, 0.40), P(-0.56, 0.80)
+    c.shape(sd_segment(a[0], a[1], b[0], b[1], 3.5), shaded((0.72, 0.74, 0.78), y0=a[1], y1=b[1]), outline=1.4)
+    g = [P(*q) for q in ((0.36, 0.42), (0.48, 0.42), (0.33, 0.80), (0.25, 0.80))]
+    c.shape(sd_polygon(g, 1.0), (0.70, 0.90, 1.0), outline=1.6, alpha=0.75)
+    sw, st = P(0.22, 0.62), P(0.34, 0.44)
+    c.shape(sd_segment(st[0], st[1], sw[0], sw[1], 2.0), (0.25, 0.25, 0.28), outline=1.0)
+    c.shape(sd_segment(sw[0] - 3, sw[1] - 9, sw[0] + 3, sw[1] + 9, 3.0), (0.18, 0.18, 0.2), outline=1.0)
+    # The body: red paint lit from above with a shine line along the shoulder.
+    _, ylo = P(0, -0.22)
+    _, yhi = P(0, 0.46)
+    c.shape(body, shaded(red, top=0.25, bottom=0.35, y0=ylo, y1=yhi, shine=(P(0, 0.22)[1], P(0, 0.26)[1])), outline=2.2)
+    # A cream stripe, the door seam, a little rust on the bed and the lamps.
+    s0, s1 = P(-1.30, 0.02), P(1.30, 0.08)
+    stripe = sd_cut(sd_box((s0[0] + s1[0]) / 2, (s0[1] + s1[1]) / 2, (s1[0] - s0[0]) / 2, 3.0),
+                    sd_circle(arch_r[0], arch_r[1], 48), sd_circle(arch_f[0], arch_f[1], 48))
+    c.shape(lambda x, y: max(stripe(x, y), body(x, y) + 3), (1.0, 0.93, 0.72), outline=0)
+    d0, d1 = P(-0.48, 0.42), P(-0.44, -0.10)
+    c.shape(sd_segment(d0[0], d0[1], d1[0], d1[1], 0.8), OUTLINE, outline=0)
+    d0, d1 = P(0.36, 0.40), P(0.44, -0.10)
+    c.shape(sd_segment(d0[0], d0[1], d1[0], d1[1], 0.8), OUTLINE, outline=0)
+    h = P(-0.05, 0.30)
+    c.shape(sd_box(h[0], h[1], 7, 1.6, 1.5), (0.25, 0.22, 0.22), outline=0.8)
+    for rx, ry, rr in ((-1.05, 0.24, 6), (-0.88, 0.27, 4), (-1.18, 0.15, 3.5), (1.05, 0.14, 4)):
+        q = P(rx, ry)
+        c.shape(sd_circle(q[0], q[1], rr), (0.62, 0.30, 0.10), outline=0, alpha=0.85)
+    fb, rb = P(1.37, -0.15), P(-1.37, -0.15)
+    c.shape(sd_box(fb[0], fb[1], 5, 5, 2.5), shaded((0.8, 0.82, 0.86), y0=fb[1] - 5, y1=fb[1] + 5), outline=1.4)
+    c.shape(sd_box(rb[0], rb[1], 5, 5, 2.5), shaded((0.8, 0.82, 0.86), y0=rb[1] - 5, y1=rb[1] + 5), outline=1.4)
+    e0, e1 = P(-1.22, -0.27), P(-1.41, -0.25)
+    c.shape(sd_segment(e0[0], e0[1], e1[0], e1[1], 3.0), (0.55, 0.56, 0.6), outline=1.2)
+    hl = P(1.30, 0.12)
+    c.shape(sd_box(hl[0], hl[1], 4.5, 5.5, 3), (1.0, 0.95, 0.55), outline=1.4)
+    tl = P(-1.33, 0.22)
+    c.shape(sd_box(tl[0], tl[1], 2.5, 4.5, 2), (1.0, 0.35, 0.2), outline=1.2)
+    c.save(os.path.join(VEHICLES, "rusty_body.png"))
+
+
+def wheel():
+    c = Canvas(76, 76)
+    cx = cy = 38.0
+    tread = sd_union(sd_circle(cx, cy, 33.5),
+                     *[sd_circle(cx + 33.5 * math.cos(k * math.pi / 9), cy + 33.5 * math.sin(k * math.pi / 9), 3.2)
+                       for k in range(18)])
+    c.shape(tread, rim_light((0.2, 0.2, 0.23), cx, cy, 36), outline=2.0)
+    c.shape(sd_circle(cx, cy, 27), (0.13, 0.13, 0.15), outline=0)
+    c.shape(sd_circle(cx, cy, 21), rim_light((0.82, 0.84, 0.88), cx, cy, 21), outline=1.6)
+    for k in range(5):
+        a = k * 2 * math.pi / 5
+        c.shape(sd_circle(cx + 12.5 * math.cos(a), cy + 12.5 * math.sin(a), 4.2), (0.35, 0.36, 0.4), outline=1.0)
+    c.shape(sd_circle(cx, cy, 6.5), rim_light((0.9, 0.2, 0.15), cx, cy, 6.5), outline=1.4)
+    c.save(os.path.join(VEHICLES, "wheel.png"))
+
+
+def axle():
+    c = Canvas(66, 16)
+    c.shape(sd_segment(8, 8, 58, 8, 4.5), shaded((0.42, 0.43, 0.47), y0=3, y1=13), outline=1.5)
+    for x in (8, 58):
+        c.shape(sd_circle(x, 8, 2.2), (0.75, 0.76, 0.8), outline=0.8)
+    c.save(os.path.join(VEHICLES, "axle.png"))
+
+
+def spring():
+    w, h = 32, 18
+    c = Canvas(w, h)
+    c.shape(sd_box(w / 2, h / 2, 15, 2.2, 1.5), (0.3, 0.3, 0.33), outline=1.0)
+    coils = 5
+    for k in range(coils):
+        x0 = 3 + k * (w - 6) / coils
+        x1 = x0 + (w - 6) / coils
+        c.shape(sd_segment(x0, 2.5, x1, h - 2.5, 1.7), (1.0, 0.82, 0.15), outline=1.0)
+    c.save(os.path.join(VEHICLES, "spring.png"))
+
+
+def headlight_beam():
+    w, h = 160, 70
+    c = Canvas(w, h)
+
+    def beam(x, y):
+        t = x / w
+        half = 6 + t * 28
+        return abs(y - h / 2 + t * 6) - half
+
+    def fill(x, y, d):
+        return (1.0, 0.96, 0.7)
+    for y in range(h):
+        for x in range(w):
+            d = beam(x + 0.5, y + 0.5)
+            if d < 0:
+                t = x / w
+                a = 0.45 * (1 - t) ** 1.5 * min(1.0, -d / 10.0)
+                c.blend(x, y, (1.0, 0.96, 0.7), a)
+    c.save(os.path.join(VEHICLES, "headlight_beam.png"))
+
+
+def hover_hull():
+    # Chassis units x -1.56..1.56, y -0.34..1.02: centre (0, 0.34).
+    P = to_px(-1.56, -0.34)
+    c = Canvas(312, 136)
+    white, teal, accent = (0.95, 0.96, 0.98), (0.06, 0.60, 0.70), (1.0, 0.80, 0.15)
+    # Fan duct at the stern, behind the hull.
+    d = P(-1.25, 0.55)
+    c.shape(sd_box(d[0], d[1], 12, 40, 9), shaded((0.25, 0.27, 0.32), y0=d[1] - 40, y1=d[1] + 40), outline=2.0)
+    c.shape(sd_box(d[0], d[1], 6, 34, 5), (0.10, 0.11, 0.13), outline=0)
+    m0, m1 = P(-1.1, 0.2), P(-1.22, 0.42)
+    c.shape(sd_segment(m0[0], m0[1], m1[0], m1[1], 3.0), (0.3, 0.32, 0.36), outline=1.2)
+    g = [P(*q) for q in ((0.42, 0.36), (0.56, 0.34), (0.30, 0.74), (0.20, 0.74))]
+    c.shape(sd_polygon(g, 1.0), (0.70, 0.90, 1.0), outline=1.6, alpha=0.75)
+    sw, st = P(0.22, 0.62), P(0.34, 0.40)
+    c.shape(sd_segment(st[0], st[1], sw[0], sw[1], 2.0), (0.25, 0.25, 0.28), outline=1.0)
+    c.shape(sd_segment(sw[0] - 3, sw[1] - 9, sw[0] + 3, sw[1] + 9, 3.0), (0.18, 0.18, 0.2), outline=1.0)
+    hull_pts = [P(*q) for q in ((-1.34, -0.22), (1.05, -0.22), (1.50, 0.02), (1.30, 0.14), (0.62, 0.34),
+                                (-0.52, 0.46), (-0.62, 0.40), (-1.40, 0.40), (-1.46, 0.12))]
+    hull = sd_polygon(hull_pts, 2.5)
+    _, ylo = P(0, -0.22)
+    _, yhi = P(0, 0.46)
+
+    def paint(x, y, dd):
+        # Teal keel below a white deck, split by a swept line.
+        split = P(0, 0.02)[1] + (x - P(0, 0)[0]) * 0.10
+        base = teal if y < split else white
+        col = shaded(base, top=0.18, bottom=0.3, y0=ylo, y1=yhi)(x, y, dd)
+        if abs(y - split - 6) < 2.5 and dd < -2:
+            col = accent
+        return col
+    c.shape(hull, paint, outline=2.2)
+    for q, r in ((P(-0.20, 0.22), 4.5), (P(0.05, 0.18), 4.5)):
+        c.shape(sd_circle(q[0], q[1], r), (0.2, 0.3, 0.4), outline=1.0)
+    n = P(1.38, 0.05)
+    c.shape(sd_box(n[0], n[1], 4.5, 3.5, 2.5), (1.0, 0.95, 0.55), outline=1.2)
+    c.save(os.path.join(VEHICLES, "hover_hull.png"))
+
+
+def hover_skirt():
+    c = Canvas(100, 38)
+    bag = sd_box(50, 20, 47, 16, 14)
+    c.shape(bag, shaded((0.22, 0.22, 0.26), top=0.25, bottom=0.35, y0=4, y1=36), outline=2.0)
+    for x in (26, 50, 74):
+        c.shape(sd_segment(x, 8, x, 32, 0.7), (0.1, 0.1, 0.12), outline=0, alpha=0.7)
+    c.save(os.path.join(VEHICLES, "hover_skirt.png"))
+
+
+def propeller():
+    c = Canvas(16, 76)
+    c.shape(sd_box(8, 38, 5, 35, 4.5), shaded((0.82, 0.84, 0.88), y0=3, y1=73), outline=1.5)
+    c.shape(sd_circle(8, 38, 4.5), (0.9, 0.2, 0.15), outline=1.2)
+    c.save(os.path.join(VEHICLES, "propeller.png"))
+
+
+def blob_shadow():
+    c = Canvas(64, 64)
+    for y in range(64):
+        for x in range(64):
+            d = math.hypot(x - 31.5, y - 31.5) / 31.5
+            c.px[y][x] = (0.0, 0.0, 0.0, max(0.0, 1.0 - d) ** 1.2)
+    c.save(os.path.join(VEHICLES, "blob_shadow.png"))
+
+
+def hats():
+    # The cap's shape from its collider, from x -0.19 and y -0.02 (centre (0.045, 0.06)).
+    P = to_px(-0.19, -0.02)
+    c = Canvas(48, 18)
+    crown = sd_polygon([P(*q) for q in ((-0.17, 0.0), (0.10, 0.0), (0.08, 0.09), (-0.02, 0.13), (-0.15, 0.12))], 1.0)
+    bill = sd_polygon([P(*q) for q in ((0.02, 0.0), (0.26, -0.005), (0.24, 0.03), (0.06, 0.045))], 0.5)
+    c.shape(bill, (0.12, 0.35, 0.85), outline=1.4)
+    c.shape(crown, shaded((0.15, 0.45, 0.95), y0=2, y1=16), outline=1.4)
+    b = P(-0.04, 0.125)
+    c.shape(sd_circle(b[0], b[1], 2.2), (1.0, 0.85, 0.2), outline=0.8)
+    c.save(os.path.join(VEHICLES, "hat_cap.png"))
+    # The helmet over the head: a shell around (0, -0.08), r 0.21; picture 48 x 48 centred
+    # there, so the head's centre is 5.6 pixels below the middle. The face (toward +x)
+    # stays open under a visor.
+    c = Canvas(48, 48)
+    hy = 18.4
+    shell = sd_cut(sd_circle(24, hy + 2, 20), sd_box(24, hy - 26, 30, 14), sd_box(44, hy + 0.5, 14, 10.5, 4))
+    c.shape(shell, rim_light((0.98, 0.84, 0.12), 24, hy + 2, 20), outline=1.8)
+    c.shape(lambda x, y: max(shell(x, y) + 3, abs(x - 18 + (y - hy) * 0.15) - 2.6), (0.92, 0.2, 0.15), outline=0)
+    visor = sd_polygon([(28, hy + 14), (44, hy + 13), (43, hy + 9.5), (29, hy + 10.5)], 1.0)
+    c.shape(visor, (0.2, 0.3, 0.45), outline=1.4)
+    c.save(os.path.join(VEHICLES, "hat_helmet.png"))
+
+
+DRIVER_STYLES = {
+    "classic": {"skin": (0.98, 0.78, 0.62), "shirt": (0.98, 0.78, 0.20), "pants": (0.22, 0.40, 0.75),
+                "shoes": (0.45, 0.28, 0.14), "hair": (0.45, 0.26, 0.12), "hand": (0.98, 0.78, 0.62),
+                "stripe": None, "glasses": False},
+    "racer": {"skin": (0.96, 0.74, 0.56), "shirt": (0.95, 0.42, 0.10), "pants": (0.95, 0.42, 0.10),
+              "shoes": (0.15, 0.15, 0.17), "hair": (0.12, 0.10, 0.10), "hand": (0.15, 0.15, 0.17),
+              "stripe": (0.98, 0.98, 0.98), "glasses": True},
+}
+
+
+def driver_style(name, s):
+    out = os.path.join(DRIVER, name)
+    for side, k in (("right", 0.0), ("left", 0.22)):
+        def tone(col):
+            return mix(col, (0.1, 0.1, 0.15), k)
+        # Upper arm (shoulder at -x) and forearm with the hand at +x.
+        c = Canvas(36, 14)
+        c.shape(sd_segment(7, 7, 29, 7, 5.2), shaded(tone(s["shirt"]), y0=2, y1=12), outline=1.5)
+        if s["stripe"]:
+            c.shape(lambda x, y: max(sd_segment(7, 7, 29, 7, 5.2)(x, y) + 1.5, abs(y - 9.5) - 1.0),
+                    tone(s["stripe"]), outline=0)
+        c.save(os.path.join(out, side + "UpperArm.png"))
+        c = Canvas(32, 14)
+        c.shape(sd_segment(6, 7, 22, 7, 4.4), shaded(tone(s["shirt"]), y0=2, y1=12), outline=1.5)
+        c.shape(sd_circle(25, 7, 4.6), tone(s["hand"]), outline=1.5)
+        c.save(os.path.join(out, side + "Forearm.png"))
+        # Thigh (hip at -x, knee at +x) and shank (knee up, shoe at the bottom pointing +x).
+        c = Canvas(46, 18)
+        c.shape(sd_segment(8, 9, 38, 9, 6.8), shaded(tone(s["pants"]), y0=2, y1=16), outline=1.5)
+        if s["stripe"]:
+            c.shape(lambda x, y: max(sd_segment(8, 9, 38, 9, 6.8)(x, y) + 1.5, abs(y - 12) - 1.2),
+                    tone(s["stripe"]), outline=0)
+        c.save(os.path.join(out, side + "Thigh.png"))
+        c = Canvas(32, 44)
+        c.shape(sd_segment(16, 36, 16, 12, 5.5), shaded(tone(s["pants"]), y0=6, y1=40), outline=1.5)
+        c.shape(sd_union(sd_box(19, 5.5, 9, 4.5, 4), sd_circle(15, 8, 5.5)), tone(s["shoes"]), outline=1.5)
+        c.save(os.path.join(out, side + "Shank.png"))
+    # Torso: 0.26 x 0.5 with a collar and, for the classic look, overall straps.
+    c = Canvas(32, 56)
+    torso = sd_box(16, 28, 13.5, 26, 8)
+    c.shape(torso, shaded(s["shirt"], y0=2, y1=54), outline=1.8)
+    if s["stripe"]:
+        c.shape(lambda x, y: max(torso(x, y) + 1.5, abs(x - 12) - 2.2), s["stripe"], outline=0)
+    else:
+        c.shape(lambda x, y: max(torso(x, y) + 1.5, y - 24), s["pants"], outline=0)
+        c.shape(sd_segment(20, 24, 19, 52, 2.0), s["pants"], outline=0.8)
+        c.shape(sd_circle(19.5, 26, 1.6), (1.0, 0.85, 0.3), outline=0)
+    c.save(os.path.join(out, "body.png"))
+    # Head facing +x: face, ear, eye, nose, hair.
+    c = Canvas(44, 44)
+    c.shape(sd_circle(22, 22, 17), rim_light(s["skin"], 22, 22, 17), outline=1.8)
+    hair = sd_cut(sd_circle(22, 24, 17.5), sd_circle(30, 17, 14))
+    c.shape(lambda x, y: max(hair(x, y), sd_circle(22, 22, 17)(x, y) - 1.5), s["hair"], outline=1.4)
+    c.shape(sd_circle(17, 21, 3.5), mix(s["skin"], (0.8, 0.4, 0.3), 0.25), outline=1.2)
+    c.shape(sd_circle(38.5, 19.5, 3.6), mix(s["skin"], (0.9, 0.5, 0.4), 0.2), outline=1.2)
+    if s["glasses"]:
+        c.shape(sd_box(32, 25, 6, 3.2, 2.5), (0.1, 0.1, 0.14), outline=0.8)
+        c.shape(sd_segment(26, 26, 18, 25, 0.9), (0.1, 0.1, 0.14), outline=0)
+    else:
+        c.shape(sd_circle(32, 25, 2.6), (1, 1, 1), outline=1.0)
+        c.shape(sd_circle(33, 25, 1.3), (0.1, 0.1, 0.14), outline=0)
+    c.shape(sd_segment(30, 14.5, 35, 15.5, 0.9), (0.45, 0.18, 0.15), outline=0)
+    c.save(os.path.join(out, "head.png"))
+
+
+def vehicles():
+    rusty_body()
+    wheel()
+    axle()
+    spring()
+    headlight_beam()
+    hover_hull()
+    hover_skirt()
+    propeller()
+    blob_shadow()
+    hats()
+    for name, style in DRIVER_STYLES.items():
+        driver_style(name, style)
+
+
 def ground():
     """The ground strip's picture, repeating sideways. Rows by height v (0 at
     the bottom): 0.9-1 the grass seen from above, 0.1-0.9 the front face
@@ -294,6 +690,7 @@ def main():
     ground()
     hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
+    vehicles()
 
 
 if __name__ == "__main__":

@@ -67,3 +67,19 @@ TEST_F(LevelLoaderTest, ABrokenMapIsReportedAndLoadsNothing) {
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The vehicles are what picks coins and fuel up: their root carries the
+// "Player" tag the collectables look for.
+TEST_F(LevelLoaderTest, VehicleTemplatesAreTaggedAsThePlayer) {
+    for (const char* path : {"Prefabs/Vehicles/rusty", "Prefabs/Vehicles/hovercraft"}) {
+        qe::GameObject* tpl = qe::ContentStore::LoadPrefab(path);
+        ASSERT_NE(tpl, nullptr) << path;
+        EXPECT_EQ(tpl->tag, "Player") << path;
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
