@@ -228,12 +228,6 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
                 if (manager && manager->ui && started < 0) {
                     started = qe::Time::time();
-                    // Collectables only count a touch by an object tagged "Player"; the shipped
-                    // vehicle templates carry no tag yet, so the ride's vehicle gets it here.
-                    if (manager->car && manager->car->tag != "Player") {
-                        qe::Log::Warning("The vehicle is not tagged \"Player\"; tagging it so it can collect");
-                        manager->car->tag = "Player";
-                    }
                     if (o.autopilot) autopilot.ReadGround();
                 }
                 if (started >= 0) {
