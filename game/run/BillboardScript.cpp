@@ -4,6 +4,12 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/run/LevelManager.h"
 
 namespace qx {
@@ -28,6 +34,58 @@ void BillboardScript::Start() {
         return;
     }
     distanceText = Text(levelManager->Length() - levelManager->PositionInMeters(transform()->position().x), precision);
+
+    // The board, and the distance written on it by the UI (which has the
+    // shaped text), kept over the board wherever the camera looks.
+    auto* board = qe::GameObject::Create("Board");
+    board->transform()->SetParent(transform(), false);
+    board->transform()->SetLocalPosition({0, 0.64f, 0.6f});
+    auto* sprite = board->AddComponent<qe::SpriteRenderer>();
+    sprite->sprite = qe::Sprite::Load("Textures/sign_board");
+    sprite->castShadows = false;
+
+    auto* canvasGo = qe::GameObject::Create("SignText");
+    canvasGo->transform()->SetParent(transform(), false);
+    auto* rt = canvasGo->AddComponent<qe::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* canvas = canvasGo->AddComponent<qe::Canvas>();
+    canvas->referenceResolution = {1280, 720};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortingOrder = -10;  // under the HUD
+    auto* textGo = qe::GameObject::Create("Distance");
+    textGo->transform()->SetParent(canvasGo->transform(), false);
+    auto* trt = textGo->AddComponent<qe::RectTransform>();
+    trt->anchorMin = trt->anchorMax = {0, 0};
+    trt->sizeDelta = {160, 40};
+    auto* text = textGo->AddComponent<qe::Text>();
+    text->text = distanceText;
+    text->font = "DejaVuSans-Bold";
+    text->fontSize = 26;
+    text->alignment = qe::TextAlign::MiddleCenter;
+    text->color = {0.98f, 0.96f, 0.90f, 1};
+    text->outlineWidth = 1.5f;
+    text->raycastTarget = false;
+    text->wrap = false;
+    label_ = textGo;
+}
+
+void BillboardScript::LateUpdate() {
+    if (!label_) return;
+    qe::Camera* camera = qe::Camera::main();
+    auto* rt = label_->GetComponent<qe::RectTransform>();
+    auto* canvas = label_->GetComponentInParent<qe::Canvas>();
+    if (!camera || !rt || !canvas) return;
+    glm::vec3 board = transform()->TransformPoint({0, 0.96f, 0.6f});
+    glm::vec3 viewport = camera->WorldToViewportPoint(board);
+    bool seen = viewport.z > 0 && viewport.x > -0.2f && viewport.x < 1.2f && viewport.y > -0.2f && viewport.y < 1.2f;
+    if (label_->activeSelf() != seen) label_->SetActive(seen);
+    if (!seen) return;
+    // Viewport units (0 to 1 from the bottom left) times the canvas's size.
+    auto* canvasRect = canvas->gameObject()->GetComponent<qe::RectTransform>();
+    glm::vec2 size = canvasRect ? canvasRect->rect().size() : glm::vec2(1280, 720);
+    rt->anchoredPosition = glm::vec2(viewport.x, viewport.y) * size;
 }
 
 }  // namespace qx

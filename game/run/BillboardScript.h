@@ -17,9 +17,14 @@ class BillboardScript : public qe::Behaviour {
     std::string distanceText;
 
     void Start() override;
+    // Keeps the written distance over the board on screen.
+    void LateUpdate() override;
     // The sign's text for `metersLeft`.
     static std::string Text(float metersLeft, float precision);
     void Fields(qe::FieldVisitor& v) override;
+
+private:
+    qe::Ref<qe::GameObject> label_;
 };
 
 }  // namespace qx

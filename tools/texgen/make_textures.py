@@ -674,6 +674,28 @@ def hills(name, colour, top, seed):
     write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
 
 
+def sign_board():
+    """A wooden distance sign on a post; the distance is written over it."""
+    w, h = 128, 128
+    wood, dark, post = (0.80, 0.58, 0.34), (0.48, 0.31, 0.16), (0.52, 0.36, 0.20)
+
+    def shade(x, y):
+        if 56 <= x <= 71 and y < 80:
+            return mix(post, dark, 0.3 if x > 66 else 0.0) + (1.0,)
+        bx0, by0, bx1, by1, r = 6, 64, w - 7, h - 6, 8
+        qx = min(max(x, bx0 + r), bx1 - r)
+        qy = min(max(y, by0 + r), by1 - r)
+        d = math.hypot(x - qx, y - qy)
+        if bx0 <= x <= bx1 and by0 <= y <= by1 and d <= r:
+            if d > r - 3 or x < bx0 + 3 or x > bx1 - 3 or y < by0 + 3 or y > by1 - 3:
+                return dark + (coverage(d, r),)
+            grain = 0.08 * math.sin(y * 0.9 + math.sin(x * 0.05) * 3)
+            return mix(wood, dark, 0.15 + grain) + (1.0,)
+        return None
+
+    write_png(os.path.join(OUT, "sign_board.png"), w, h, shape_image(w, h, shade))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
@@ -688,6 +710,7 @@ def main():
     bush()
     rock()
     ground()
+    sign_board()
     hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
     vehicles()
