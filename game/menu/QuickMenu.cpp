@@ -10,6 +10,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/localization/Formatters.h"
 #include "game/localization/Localization.h"
+#include "game/ui/UiBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/GameManager.h"
@@ -26,36 +27,19 @@ namespace {
 const glm::vec4 kPanel{0.10f, 0.16f, 0.26f, 0.86f};
 const glm::vec4 kButton{0.20f, 0.30f, 0.46f, 1.0f};
 const glm::vec4 kChosen{0.98f, 0.72f, 0.16f, 1.0f};
-const glm::vec4 kWhite{1, 1, 1, 1};
 
 qe::RectTransform* Rect(qe::GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position,
                         glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) {
-    auto* rt = go->GetComponent<qe::RectTransform>();
-    if (!rt) rt = go->AddComponent<qe::RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = pivot;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
+    return UiBuilder::Place(go, anchorMin, anchorMax, position, size, pivot);
 }
 
-qe::GameObject* Child(qe::GameObject* parent, const std::string& name) {
-    auto* go = qe::GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
+qe::GameObject* Child(qe::GameObject* parent, const std::string& name) { return UiBuilder::Child(parent, name); }
 
 qe::Text* Label(qe::GameObject* parent, const std::string& name, const std::string& text, float size,
                 qe::TextAlign align, bool bold = false) {
     auto* go = Child(parent, name);
     Rect(go, {0, 0}, {1, 1}, {0, 0}, {-24, 0});
-    auto* label = go->AddComponent<qe::Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->alignment = align;
-    label->font = bold ? "DejaVuSans-Bold" : "DejaVuSans";
-    label->raycastTarget = false;
+    auto* label = UiBuilder::Label(go, text, size, align, bold);
     label->wrap = false;
     return label;
 }
@@ -96,10 +80,7 @@ void QuickMenu::OnDestroy() { GameManager::RemoveStateChanged(stateHandler_); }
 
 void QuickMenu::BuildView() {
     auto* canvasGo = Child(gameObject(), "Canvas");
-    Rect(canvasGo, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    auto* canvas = canvasGo->AddComponent<qe::Canvas>();
-    canvas->referenceResolution = {1280, 720};
-    canvas->matchWidthOrHeight = 0.5f;
+    UiBuilder::ScreenCanvas(canvasGo);
     auto* sky = Child(canvasGo, "Backdrop");
     Rect(sky, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     sky->AddComponent<qe::Image>()->color = {0.36f, 0.62f, 0.90f, 1};

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/run/LevelManager.h"
+#include "game/ui/UiBuilder.h"
 
 namespace qx {
 
@@ -44,48 +45,30 @@ void BillboardScript::Start() {
     sprite->sprite = qe::Sprite::Load("Textures/sign_board");
     sprite->castShadows = false;
 
-    auto* canvasGo = qe::GameObject::Create("SignText");
-    canvasGo->transform()->SetParent(transform(), false);
-    auto* rt = canvasGo->AddComponent<qe::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    auto* canvas = canvasGo->AddComponent<qe::Canvas>();
-    canvas->referenceResolution = {1280, 720};
-    canvas->matchWidthOrHeight = 0.5f;
-    canvas->sortingOrder = -10;  // under the HUD
-    auto* textGo = qe::GameObject::Create("Distance");
-    textGo->transform()->SetParent(canvasGo->transform(), false);
-    auto* trt = textGo->AddComponent<qe::RectTransform>();
-    trt->anchorMin = trt->anchorMax = {0, 0};
-    trt->sizeDelta = {160, 40};
-    auto* text = textGo->AddComponent<qe::Text>();
-    text->text = distanceText;
-    text->font = "DejaVuSans-Bold";
-    text->fontSize = 26;
-    text->alignment = qe::TextAlign::MiddleCenter;
+    auto* canvasGo = UiBuilder::Child(gameObject(), "SignText");
+    UiBuilder::ScreenCanvas(canvasGo, -10);  // under the HUD
+    auto* textGo = UiBuilder::Child(canvasGo, "Distance");
+    UiBuilder::Place(textGo, {0, 0}, {0, 0}, {0, 0}, {160, 40});
+    auto* text = UiBuilder::Label(textGo, distanceText, 26, qe::TextAlign::MiddleCenter, true);
     text->color = {0.98f, 0.96f, 0.90f, 1};
     text->outlineWidth = 1.5f;
-    text->raycastTarget = false;
     text->wrap = false;
     label_ = textGo;
+    labelRect_ = textGo->GetComponent<qe::RectTransform>();
+    canvasRect_ = canvasGo->GetComponent<qe::RectTransform>();
 }
 
 void BillboardScript::LateUpdate() {
-    if (!label_) return;
+    if (!label_ || !labelRect_ || !canvasRect_) return;
     qe::Camera* camera = qe::Camera::main();
-    auto* rt = label_->GetComponent<qe::RectTransform>();
-    auto* canvas = label_->GetComponentInParent<qe::Canvas>();
-    if (!camera || !rt || !canvas) return;
+    if (!camera) return;
     glm::vec3 board = transform()->TransformPoint({0, 0.96f, 0.6f});
     glm::vec3 viewport = camera->WorldToViewportPoint(board);
     bool seen = viewport.z > 0 && viewport.x > -0.2f && viewport.x < 1.2f && viewport.y > -0.2f && viewport.y < 1.2f;
     if (label_->activeSelf() != seen) label_->SetActive(seen);
     if (!seen) return;
     // Viewport units (0 to 1 from the bottom left) times the canvas's size.
-    auto* canvasRect = canvas->gameObject()->GetComponent<qe::RectTransform>();
-    glm::vec2 size = canvasRect ? canvasRect->rect().size() : glm::vec2(1280, 720);
-    rt->anchoredPosition = glm::vec2(viewport.x, viewport.y) * size;
+    labelRect_->anchoredPosition = glm::vec2(viewport.x, viewport.y) * canvasRect_->rect().size();
 }
 
 }  // namespace qx

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace qx {
 
@@ -25,6 +26,7 @@ class BillboardScript : public qe::Behaviour {
 
 private:
     qe::Ref<qe::GameObject> label_;
+    qe::Ref<qe::RectTransform> labelRect_, canvasRect_;
 };
 
 }  // namespace qx

@@ -126,7 +126,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     manager->fuelCanAudioClip = qe::AudioClip::Load("Sounds/fuel_can");
     manager->fuelWarningClip = qe::AudioClip::Load("Sounds/fuel_warning");
 
-    auto* finishes = map.ObjectsOfType("Finish").empty() ? nullptr : map.ObjectsOfType("Finish").front();
+    const auto finishObjects = map.ObjectsOfType("Finish");
+    const LevelMap::Object* finishes = finishObjects.empty() ? nullptr : finishObjects.front();
     auto* finishGo = qe::GameObject::Create("Finish");
     finishGo->transform()->SetParent(levelGo->transform(), false);
     if (finishes) {

@@ -12,39 +12,29 @@
 #include "game/core/SceneLoader.h"
 #include "game/menu/QuickMenu.h"
 #include "game/run/LevelLoader.h"
+#include "game/ui/UiBuilder.h"
 
 namespace {
 
+using qx::UiBuilder;
+
 qe::GameObject* Ui(qe::GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
                    glm::vec2 position, glm::vec2 size) {
-    auto* go = qe::GameObject::Create(name);
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    auto* rt = go->AddComponent<qe::RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
+    auto* go = UiBuilder::Child(parent, name);
+    UiBuilder::Place(go, anchorMin, anchorMax, position, size);
     return go;
 }
 
 qe::GameObject* Screen(const char* name, int sortingOrder) {
-    auto* go = Ui(nullptr, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    auto* canvas = go->AddComponent<qe::Canvas>();
-    canvas->referenceResolution = {1280, 720};
-    canvas->matchWidthOrHeight = 0.5f;
-    canvas->sortingOrder = sortingOrder;
+    auto* go = UiBuilder::Child(nullptr, name);
+    UiBuilder::ScreenCanvas(go, sortingOrder);
     return go;
 }
 
 qe::Text* Title(qe::GameObject* parent, const std::string& text, float size, glm::vec2 position) {
     auto* go = Ui(parent, "Title", {0, 0.5f}, {1, 0.5f}, position, {0, size * 1.6f});
-    auto* label = go->AddComponent<qe::Text>();
-    label->text = text;
-    label->font = "DejaVuSans-Bold";
-    label->fontSize = size;
-    label->alignment = qe::TextAlign::MiddleCenter;
+    auto* label = UiBuilder::Label(go, text, size, qe::TextAlign::MiddleCenter, true);
     label->outlineWidth = 2;
-    label->raycastTarget = false;
     return label;
 }
 
