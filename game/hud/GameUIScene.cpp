@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/hud/GaugeScript.h"
@@ -413,13 +414,20 @@ void BuildStartPanels(qe::GameObject* root, UIScript* ui) {
                           ->gameObject();
     auto* avatar = Ui::Icon(versus, "AvatarImage", "hud:circle", {0, 0.5f}, {112, 0}, 60, kBlue);
     ui->versusAvatar = avatar->GetComponent<qe::Image>();
-    auto* cup = Ui::Icon(versus, "CupIcon", "hud:star", {0, 0.5f}, {60, 0}, 64, {1, 1, 1, 0.2f});
-    auto* cupFill = Ui::Rect(cup, "Fill", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64});
-    auto* fillImage = Ui::Shape(cupFill->gameObject(), "hud:star", kGold);
-    fillImage->type = qe::Image::Type::Filled;
-    fillImage->fillMethod = qe::Image::FillMethod::Vertical;
+    // The personal-best cup, filled from the bottom to the ride's progress:
+    // a mask growing upwards over a gold cup.
+    auto* cup = Ui::Icon(versus, "CupIcon", "hud:cup", {0, 0.5f}, {60, 0}, 64, {1, 1, 1, 0.2f});
+    auto* cupMask = Ui::Rect(cup, "Mask", {0.5f, 0}, {0.5f, 0}, {0, 0}, {64, 0});
+    cupMask->gameObject()->AddComponent<qe::RectMask>();
+    auto* mask = cupMask->gameObject()->AddComponent<LevelCupMask>();
+    mask->height0 = 0;
+    mask->height1 = 31;  // base and stem; the bowl fills with the progress
+    mask->height99 = 58;  // just below the rim
+    mask->height100 = 64;
+    auto* cupFill = Ui::Rect(cupMask->gameObject(), "Fill", {0.5f, 0}, {0.5f, 0}, {0, 0}, {64, 64});
+    Ui::Shape(cupFill->gameObject(), "hud:cup", kGold);
     ui->versusCup = cup;
-    ui->versusCupMask = fillImage;
+    ui->versusCupMask = mask;
     cup->SetActive(false);
     ui->versusName = Ui::Label(versus, "Name", "", {0, 1}, {0, 1}, {156, -12}, {270, 34}, 24, qe::TextAlign::MiddleLeft);
     ui->versusDistance = Ui::Label(versus, "Distance", "", {0, 0}, {0, 0}, {156, 12}, {120, 30}, 20,

@@ -121,6 +121,16 @@ Made MakeShape(const std::string& name) {
             float nozzle = Segment(p, {34, 36}, {52, 56}, 6);
             return std::min(std::max(can, -window), nozzle);
         });
+    if (name == "cup")
+        return Draw(128, [](glm::vec2 p) {
+            // A trophy: bowl, handles, stem and base.
+            float bowl = std::max(Circle(p - glm::vec2(0, 36), 40), p.y - 56);
+            float stem = RoundBox(p - glm::vec2(0, -18), {8, 18}, 2);
+            float base = RoundBox(p - glm::vec2(0, -44), {28, 8}, 4);
+            glm::vec2 side{std::abs(p.x), p.y};
+            float handle = std::max(std::abs(Circle(side - glm::vec2(38, 34), 14)) - 5, 38 - side.x);
+            return std::min({bowl, stem, base, handle});
+        });
     if (name == "pause")
         return Draw(128, [](glm::vec2 p) {
             return std::min(RoundBox(p - glm::vec2(-20, 0), {11, 40}, 5), RoundBox(p - glm::vec2(20, 0), {11, 40}, 5));

@@ -276,7 +276,7 @@ void UIScript::ShowVersusPanel(const GhostMetadata& metadata) {
     if (versusAvatar) versusAvatar->gameObject()->SetActive(!metadata.personalBest);
     SetActive(versusCup, metadata.personalBest);
     if (metadata.personalBest) {
-        HudImages::SetFill(versusCupMask.get(), std::clamp(metadata.progress, 0.0f, 1.0f));
+        if (versusCupMask) versusCupMask->SetProgress(metadata.progress);
         SetText(versusName, HudText::Get("personalBest", "Personal best"));
     } else {
         SetText(versusName, metadata.nick);

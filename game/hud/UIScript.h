@@ -24,6 +24,7 @@
 #include "game/hud/Stars.h"
 #include "game/monetization/WatchAdButton.h"
 #include "game/online/Duel.h"
+#include "game/ui/LevelCupMask.h"
 
 namespace qe {
 class Texture;
@@ -183,7 +184,7 @@ class UIScript : public qe::Behaviour {
     qe::Ref<qe::GameObject> versusLabel;
     qe::Ref<qe::Graphic> versusAvatar;
     qe::Ref<qe::GameObject> versusCup;
-    qe::Ref<qe::Graphic> versusCupMask;  // filled to the ghost's progress
+    qe::Ref<LevelCupMask> versusCupMask;  // filled to the ghost's progress
 
     // Control instructions.
     qe::Ref<qe::GameObject> mobileInstructions;

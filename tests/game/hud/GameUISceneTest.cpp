@@ -53,6 +53,12 @@ TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
     ui->time = 42.37f;
     ui->fuel = 0.25f;
     ui->fuelLow = true;
+    qx::GhostMetadata best;
+    best.personalBest = true;
+    best.progress = 0.5f;
+    best.distance = 406;
+    best.time = 48.2f;
+    ui->ShowVersusPanel(best);
     Advance(30);
     qe::Bitmap running = DrawFrame();
     Save(running, "gameui-running");
@@ -62,6 +68,9 @@ TEST_F(GameUISceneTest, DrawsTheRunningHudAndTheEndOfRunScreen) {
     // A quarter of the fuel lights 3 of the 10 segments, all in the alarm red.
     EXPECT_TRUE(Reddish(At(running, 99, 53)));
     EXPECT_FALSE(Reddish(At(running, 224, 53))) << "segment 6 is dark";
+    // The personal-best cup: stem and base gold, the bowl filled halfway.
+    EXPECT_TRUE(Goldish(At(running, 480, 118))) << "lower half of the bowl";
+    EXPECT_FALSE(Goldish(At(running, 480, 100))) << "upper half of the bowl";
 
     // Out of fuel: the refuel prompt covers the middle of the screen.
     ui->outOfFuel = true;

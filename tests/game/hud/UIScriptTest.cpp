@@ -328,6 +328,11 @@ TEST_F(UIScriptTest, StartPanelsShowTheGhostAndHideOnceDrivingStarts) {
     ui->versusTime = Child(ui->versusPanel.get(), "Time")->AddComponent<qe::Text>();
     ui->versusLabel = Child(ui->versusPanel.get(), "Label");
     ui->versusCup = Child(ui->versusPanel.get(), "Cup");
+    auto* maskGo = Child(ui->versusCup.get(), "Mask");
+    auto* maskRect = maskGo->AddComponent<qe::RectTransform>();
+    ui->versusCupMask = maskGo->AddComponent<qx::LevelCupMask>();
+    ui->versusCupMask->height1 = 10;
+    ui->versusCupMask->height99 = 50;
 
     qx::GhostMetadata ghost;
     ghost.nick = "Tove";
@@ -342,6 +347,9 @@ TEST_F(UIScriptTest, StartPanelsShowTheGhostAndHideOnceDrivingStarts) {
     EXPECT_EQ(ui->versusName->text, "Personal best");
     EXPECT_FALSE(ui->versusLabel->activeSelf());
     EXPECT_TRUE(ui->versusCup->activeSelf());
+    ghost.progress = 0.5f;
+    ui->ShowVersusPanel(ghost);
+    EXPECT_NEAR(maskRect->sizeDelta.y, 30, 1e-4f);
 
     ui->ShowInstructions();
     EXPECT_TRUE(ui->mobileInstructions->activeSelf());
