@@ -64,6 +64,7 @@ struct RunOptions {
     bool seeded = false;
     std::string ghostOut;
     std::string screenshot;
+    double screenshotAt = -1;  // game time of the picture; the last frame when negative
     std::string dataDir;
     std::string cacheDir;
 };
@@ -221,6 +222,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
             qx::LevelManager* manager = nullptr;
             double started = -1;    // game time when the HUD took the controls
             double stillSince = -1; // game time since an out-of-fuel vehicle stands still
+            bool pictured = false;  // the --screenshot-at picture is taken
             bool over = false;
             const long frameLimit = static_cast<long>((o.seconds + 60) / kFrame);
             for (long frame = 0; frame < frameLimit && !over; ++frame) {
@@ -264,10 +266,14 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     } else {
                         stillSince = -1;
                     }
+                    if (o.screenshotAt >= 0 && !o.screenshot.empty() && t >= o.screenshotAt && !pictured) {
+                        render.CaptureNextFrame();
+                        pictured = true;
+                    }
                     if (giveUp && manager->playing) manager->GiveUp();
                     if (!manager->playing) over = true;
                 }
-                if (over && !o.screenshot.empty()) render.CaptureNextFrame();
+                if (over && !o.screenshot.empty() && o.screenshotAt < 0) render.CaptureNextFrame();
                 clock += kFrame;
                 engine.Frame(kFrame, kFrame);
             }
@@ -353,6 +359,8 @@ qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContex
     });
     run->add_option("--ghost-out", options.ghostOut, "Write the ride's ghost to this file");
     run->add_option("--screenshot", options.screenshot, "Save the last frame as a PNG picture");
+    run->add_option("--screenshot-at", options.screenshotAt,
+                    "Take the picture at this game time (seconds) instead of at the end");
     run->add_option("--data-dir", options.dataDir, "Folder for saved progress (default: a throw-away folder)");
     run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)");
     run->callback([&ctx, root] {

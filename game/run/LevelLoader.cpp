@@ -27,6 +27,7 @@
 #include "game/run/FuelCanScript.h"
 #include "game/run/LevelManager.h"
 #include "game/run/TerrainMeshView.h"
+#include "game/vehicles/HeadlightsOnOff.h"
 
 namespace qx {
 
@@ -62,6 +63,26 @@ void AddFlag(qe::GameObject* at, const std::string& flagTexture) {
     auto* postGo = SpriteObject("Post", "Textures/flag_post", base + glm::vec3(0, 0.64f, 0.5f), at->transform());
     (void)postGo;
     SpriteObject("Flag", flagTexture, base + glm::vec3(0.36f, 1.05f, 0.5f), at->transform());
+}
+
+// The dark rock behind a tunnel, from the ceiling down below the ground,
+// just behind the ground strip, so the sky does not show through.
+void AddCaveWall(const LevelMap::Object& ceiling) {
+    if (ceiling.points.size() < 2 || !qe::ContentStore::Exists("Textures/Ground/cave")) return;
+    float x0 = ceiling.points.front().x, x1 = x0, top = ceiling.points.front().y;
+    for (const glm::vec2& p : ceiling.points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        top = std::max(top, p.y);
+    }
+    // The wall reaches into the ceiling slab above and well below the ground.
+    const float y0 = top - 12.0f, y1 = top + 1.0f;
+    auto* wall = SpriteObject("CaveWall", "Textures/Ground/cave", {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 1.2f});
+    if (auto* sprite = wall->GetComponent<qe::SpriteRenderer>()) {
+        sprite->castShadows = false;
+        const glm::vec2 size = sprite->sprite ? sprite->sprite->size() : glm::vec2(1.0f);
+        wall->transform()->SetLocalScale({(x1 - x0) / size.x, (y1 - y0) / size.y, 1});
+    }
 }
 
 // Rolling hills far behind the track, in two rows; the perspective camera
@@ -162,12 +183,16 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     cameraGo->AddComponent<CameraScript>();
     manager->camera = cameraGo;
 
-    // The ground's picture, repeating along the track.
-    std::shared_ptr<qe::Texture> groundTexture;
-    if (qe::ContentStore::Exists("Textures/Ground/grass")) {
-        groundTexture = qe::Texture::Load("Textures/Ground/grass");
-        if (groundTexture) groundTexture->wrapMode = qe::WrapMode::Repeat;
-    }
+    // The ground's pictures, repeating along the track: grass, and rock for ceilings.
+    auto repeating = [](const char* path) -> std::shared_ptr<qe::Texture> {
+        if (!qe::ContentStore::Exists(path)) return nullptr;
+        auto texture = qe::Texture::Load(path);
+        if (texture) texture->wrapMode = qe::WrapMode::Repeat;
+        return texture;
+    };
+    std::shared_ptr<qe::Texture> groundTexture = repeating("Textures/Ground/grass");
+    std::shared_ptr<qe::Texture> rockTexture = repeating("Textures/Ground/rock");
+    if (!rockTexture) rockTexture = groundTexture;
 
     qe::GameObject* spawner = nullptr;
     for (const auto& object : map.objects) {
@@ -179,9 +204,11 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             qe::GameObject* ground = TerrainScript::CreateFromMap(object);
             auto* view = ground->AddComponent<TerrainMeshView>();
             if (auto* terrain = ground->GetComponent<TerrainScript>()) {
-                if (groundTexture) {
+                const auto& texture = terrain->ceiling ? rockTexture : groundTexture;
+                if (terrain->ceiling) AddCaveWall(object);
+                if (texture) {
                     auto material = qe::Material::Create("Lit/Texture");
-                    material->SetTexture("_MainTex", groundTexture);
+                    material->SetTexture("_MainTex", texture);
                     terrain->materials = {material};
                     view->colourBands = false;
                 } else {
@@ -230,6 +257,14 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             }
         } else if (type == "CoinGroup" || type == "Finish") {
             // Built before and after this pass.
+        } else if (type == "Headlights") {
+            // A zone (tunnel mouth, tunnel exit) that switches the vehicle's lights.
+            auto* go = qe::GameObject::Create(object.name.empty() ? "Headlights" : object.name);
+            go->transform()->SetPosition({c.x, c.y, 0});
+            auto* zone = go->AddComponent<qe::BoxCollider2D>();
+            zone->SetIsTrigger(true);
+            zone->SetSize({std::max(object.size.x, 0.5f), std::max(object.size.y, 0.5f)});
+            go->AddComponent<HeadlightsOnOff>()->turnLightsOn = object.Bool("on", true);
         } else if (type == "Sign") {
             auto* go = qe::GameObject::Create("Sign");
             go->transform()->SetPosition({object.position.x, object.position.y, 0});

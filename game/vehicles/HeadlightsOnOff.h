@@ -1,10 +1,10 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "game/vehicles/RustyScript.h"
 
 namespace qx {
 
-class RustyScript;
 
 // A level trigger zone (a tunnel, a night stretch) that switches the wheeled
 // vehicle's headlights on or off when the vehicle drives in. The vehicle's

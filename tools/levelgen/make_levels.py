@@ -27,6 +27,8 @@ MAX_SLOPE = 0.48        # about 26 degrees
 #   bumps   amp, wave            short sharp bumps
 #   ramp    height               a kicker ramp followed by a landing slope
 #   valley  depth                a deep dip and back up
+#   tunnel  clear, amp, wave     gentle bumps under a rock ceiling `clear` units
+#                                above the base line; headlights on inside
 LEVELS = {
     "intro01": dict(seed=11, sky="forest", sections=[
         ("flat", 30, {}), ("hills", 90, dict(amp=1.2, wave=30)), ("flat", 20, {}),
@@ -53,7 +55,8 @@ LEVELS = {
     "forest04": dict(seed=24, sky="forest", sections=[
         ("flat", 25, {}), ("bumps", 40, dict(amp=0.5, wave=4.5)), ("hills", 130, dict(amp=3.4, wave=36)),
         ("climb", 90, dict(rise=24)), ("valley", 60, dict(depth=12)), ("ramp", 40, dict(height=3.0)),
-        ("hills", 140, dict(amp=2.8, wave=28)), ("climb", 90, dict(rise=-22)), ("bumps", 40, dict(amp=0.6, wave=5)),
+        ("hills", 140, dict(amp=2.8, wave=28)), ("flat", 12, {}), ("tunnel", 60, dict(clear=4.4, amp=0.3, wave=12)),
+        ("flat", 10, {}), ("climb", 90, dict(rise=-22)), ("bumps", 40, dict(amp=0.6, wave=5)),
         ("hills", 120, dict(amp=3.6, wave=40)), ("flat", 20, {})]),
     "forest05": dict(seed=25, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 150, dict(amp=3.8, wave=38)), ("ramp", 45, dict(height=3.2)),
@@ -63,17 +66,20 @@ LEVELS = {
     "forest06": dict(seed=26, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 160, dict(amp=4.2, wave=40)), ("valley", 80, dict(depth=16)),
         ("bumps", 60, dict(amp=0.7, wave=4.5)), ("climb", 110, dict(rise=32)), ("ramp", 45, dict(height=3.6)),
-        ("hills", 160, dict(amp=3.4, wave=28)), ("valley", 80, dict(depth=14)), ("climb", 110, dict(rise=-30)),
+        ("hills", 160, dict(amp=3.4, wave=28)), ("flat", 12, {}), ("tunnel", 70, dict(clear=4.2, amp=0.4, wave=10)),
+        ("flat", 10, {}), ("valley", 80, dict(depth=14)), ("climb", 110, dict(rise=-30)),
         ("hills", 130, dict(amp=4.0, wave=44)), ("flat", 20, {})]),
     "forest07": dict(seed=27, sky="forest", sections=[
         ("flat", 25, {}), ("bumps", 50, dict(amp=0.7, wave=4)), ("hills", 170, dict(amp=4.6, wave=42)),
         ("ramp", 50, dict(height=3.8)), ("climb", 120, dict(rise=36)), ("valley", 90, dict(depth=18)),
-        ("hills", 170, dict(amp=3.8, wave=30)), ("bumps", 60, dict(amp=0.8, wave=5)), ("climb", 120, dict(rise=-34)),
+        ("hills", 170, dict(amp=3.8, wave=30)), ("flat", 12, {}), ("tunnel", 50, dict(clear=4.2, amp=0.3, wave=8)),
+        ("flat", 8, {}), ("bumps", 60, dict(amp=0.8, wave=5)), ("climb", 120, dict(rise=-34)),
         ("ramp", 50, dict(height=4.0)), ("hills", 140, dict(amp=4.4, wave=46)), ("flat", 20, {})]),
     "forest08": dict(seed=28, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 180, dict(amp=5.0, wave=44)), ("valley", 100, dict(depth=20)),
         ("ramp", 50, dict(height=4.2)), ("climb", 130, dict(rise=40)), ("bumps", 70, dict(amp=0.8, wave=4)),
-        ("hills", 180, dict(amp=4.2, wave=32)), ("valley", 100, dict(depth=18)), ("climb", 130, dict(rise=-38)),
+        ("hills", 180, dict(amp=4.2, wave=32)), ("flat", 12, {}), ("tunnel", 80, dict(clear=4.0, amp=0.5, wave=9)),
+        ("flat", 10, {}), ("valley", 100, dict(depth=18)), ("climb", 130, dict(rise=-38)),
         ("ramp", 55, dict(height=4.4)), ("hills", 160, dict(amp=4.8, wave=48)), ("flat", 20, {})]),
 }
 
@@ -114,6 +120,8 @@ def profile(sections, rng):
                     y = base + h * 0.45 * (1 - u) ** 2
             elif kind == "valley":
                 y = base - p["depth"] * math.sin(math.pi * t) ** 2
+            elif kind == "tunnel":
+                y = base + p.get("amp", 0.0) * math.sin(math.pi * t * length / p.get("wave", 10.0)) ** 2
             else:
                 raise ValueError(kind)
             xs.append(x + length * t)
@@ -136,6 +144,28 @@ def _in_ramp_drop(x, sections):
             return True
         start += length
     return False
+
+
+def tunnels(sections):
+    """(start, end, params) of every tunnel section, in world units."""
+    out, start = [], 0.0
+    for kind, length, p in sections:
+        if kind == "tunnel":
+            out.append((start, start + length, p))
+        start += length
+    return out
+
+
+def trough(xs, ys, x, span=12.0):
+    """The dip in the ground nearest to x (within span), or x on a plain slope.
+    A vehicle that crosses a crest at speed flies over what lies on it; in a dip
+    it always touches."""
+    best = None
+    for i in range(1, len(xs) - 1):
+        if abs(xs[i] - x) <= span and ys[i] <= ys[i - 1] and ys[i] <= ys[i + 1]:
+            if best is None or abs(xs[i] - x) < abs(best - x):
+                best = xs[i]
+    return x if best is None else best
 
 
 def height_at(xs, ys, x):
@@ -234,6 +264,22 @@ def build(level_id, design):
                    props=[prop("material", "string", "grass")])
         start = stop
 
+    # Tunnels: a rock ceiling over the section, with headlight zones at both ends.
+    for n, (t0, t1, p) in enumerate(tunnels(design["sections"])):
+        base = height_at(xs, ys, t0)
+        roof = base + p["clear"] + p.get("amp", 0.0)
+        pts, x = [], t0
+        while x < t1 + 1e-6:
+            u = (x - t0) / (t1 - t0)
+            pts.append((x, roof + 0.6 * math.sin(math.pi * u * 3) ** 2))
+            x += STEP
+        w.polyline("ground", "Terrain", pts, name="tunnel%d" % (n + 1),
+                   props=[prop("ceiling", "bool", True), prop("material", "string", "grass")])
+        for zx, on in ((t0 + 1.0, True), (t1 + 3.0, False)):
+            zy = height_at(xs, ys, zx)
+            w.rect("track", "Headlights", zx, zy + p["clear"] * 0.5, 1.5, p["clear"], name="lights %s" % ("on" if on else "off"),
+                   props=[prop("on", "bool", on)])
+
     w.point("track", "Start", 0.0, ys[0] + 0.9, name="start")
     w.rect("track", "Finish", finish_x, height_at(xs, ys, finish_x) + 3.0, 1.0, 6.0, name="finish")
     checkpoints = []
@@ -250,11 +296,16 @@ def build(level_id, design):
         w.point("track", "Sign", sx, height_at(xs, ys, sx), name="sign%d" % m)
         m += 200
 
-    # Fuel cans: a tank lasts about 25 s of throttle; one every ~130 units.
+    # Fuel cans: a tank lasts about 25 s of throttle; one every ~125 units, in a dip.
     fx = 120.0
     while fx < finish_x - 30:
-        w.point("items", "FuelCan", fx, height_at(xs, ys, fx) + 0.9, name="fuel")
-        fx += 125.0 + rng.uniform(-10, 10)
+        cx = trough(xs, ys, fx)
+        w.point("items", "FuelCan", cx, height_at(xs, ys, cx) + 0.9, name="fuel")
+        step = 125.0 + rng.uniform(-10, 10)
+        # Long climbs are slow and burn a tank in less ground: cans come sooner.
+        if height_at(xs, ys, fx + step) - height_at(xs, ys, fx) > 15:
+            step *= 0.7
+        fx += step
 
     # Coin groups: small arcs riding the ground line.
     w.point("coins", "CoinSpawner", 0.0, 0.0, name="coins",
@@ -277,13 +328,15 @@ def build(level_id, design):
 
     # Trees, bushes and rocks behind the track.
     px = 4.0
+    covered = [(t0 - 2, t1 + 2) for t0, t1, _ in tunnels(design["sections"])]
     while px < end:
         kind = rng.choices(PROPS, weights=[5, 3, 3, 2])[0]
         z = rng.uniform(2.5, 9.0)
         scale = rng.uniform(0.8, 1.4)
-        w.point("background", "Prop", px, height_at(xs, ys, px) - 0.1, name=kind.split("/")[-1],
-                props=[prop("prefab", "string", kind), prop("z", "float", round(z, 2)),
-                       prop("scale", "float", round(scale, 2))])
+        if not any(a <= px <= b for a, b in covered):
+            w.point("background", "Prop", px, height_at(xs, ys, px) - 0.1, name=kind.split("/")[-1],
+                    props=[prop("prefab", "string", kind), prop("z", "float", round(z, 2)),
+                           prop("scale", "float", round(scale, 2))])
         px += rng.uniform(3.0, 9.0)
 
     coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
@@ -307,6 +360,8 @@ def build(level_id, design):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "content", "levels"))
+    ap.add_argument("--records", default=os.path.join(os.path.dirname(__file__), "..", "..", "content", "Levels"),
+                    help="folder of the level records whose distances, target time and coins are brought in line")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for level_id, design in LEVELS.items():
@@ -314,7 +369,22 @@ def main():
         with open(os.path.join(args.out, level_id + ".tmj"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")
+        update_record(os.path.join(args.records, level_id + ".json"), summary)
         print(json.dumps(summary))
+
+
+def update_record(path, summary):
+    """The record's length, checkpoints, target time and coin value follow its map."""
+    if not os.path.exists(path):
+        return
+    with open(path) as f:
+        record = json.load(f)
+    record.update(coins=summary["targetCoinValue"], length=float(summary["length"]),
+                  targetTime=summary["targetTime"], checkpoint1=summary["checkpoint1"],
+                  checkpoint2=summary["checkpoint2"])
+    with open(path, "w") as f:
+        json.dump(record, f, indent=2, ensure_ascii=False)
+        f.write("\n")
 
 
 if __name__ == "__main__":

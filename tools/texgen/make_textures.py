@@ -652,6 +652,47 @@ def ground():
     write_png(os.path.join(OUT, "Ground", "grass.png"), w, h, shape_image(w, h, shade))
 
 
+def rock():
+    """The picture of a tunnel ceiling, laid out like the ground strip: rows
+    0.9-1 the underside seen from below, 0.1-0.9 the front face (layered
+    rock), 0-0.1 the rock further up."""
+    w, h = 256, 512
+    light, dark, shadow = (0.56, 0.50, 0.44), (0.36, 0.31, 0.27), (0.17, 0.14, 0.12)
+
+    def shade(x, y):
+        v = y / (h - 1)
+        u = x / w * 2 * math.pi
+        grain = 0.5 + 0.5 * math.sin(x * 0.31 + math.sin(y * 0.07) * 4) * math.sin(y * 0.19 + x * 0.05)
+        if v >= 0.9:
+            return mix(shadow, dark, 0.3 * grain) + (1.0,)
+        if v < 0.1:
+            return mix(dark, shadow, 0.4 + 0.3 * grain) + (1.0,)
+        # Strata that wave along the strip; darker towards the underside.
+        band = math.sin(y * 0.09 + 1.5 * math.sin(u * 2) + 0.8 * math.sin(u * 5 + 1))
+        col = mix(dark, light, 0.45 + 0.3 * band + 0.15 * grain)
+        col = mix(col, shadow, max(0.0, (v - 0.55) / 0.35) * 0.7)
+        # Thin cracks between the layers.
+        if abs(band) < 0.05:
+            col = mix(col, shadow, 0.6)
+        return col + (1.0,)
+
+    write_png(os.path.join(OUT, "Ground", "rock.png"), w, h, shape_image(w, h, shade))
+
+
+def cave():
+    """The dark rock wall behind a tunnel; it tiles both ways."""
+    w = h = 256
+    base, deep = (0.20, 0.16, 0.13), (0.10, 0.08, 0.07)
+
+    def shade(x, y):
+        u, v = x / w * 2 * math.pi, y / h * 2 * math.pi
+        n = (math.sin(u * 3 + math.sin(v * 2) * 2) * math.sin(v * 4 + math.sin(u * 5))
+             + 0.5 * math.sin(u * 9 + v * 7) * math.sin(v * 11 - u * 3))
+        return mix(deep, base, 0.5 + 0.35 * n) + (1.0,)
+
+    write_png(os.path.join(OUT, "Ground", "cave.png"), w, h, shape_image(w, h, shade))
+
+
 def hills(name, colour, top, seed):
     """A strip of rolling hills for the backdrop; it tiles sideways."""
     w, h = 1024, 256
@@ -710,6 +751,8 @@ def main():
     bush()
     rock()
     ground()
+    rock()
+    cave()
     sign_board()
     hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)

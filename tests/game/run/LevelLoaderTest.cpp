@@ -12,6 +12,8 @@
 #include "game/run/FuelCanScript.h"
 #include "game/run/LevelLoader.h"
 #include "game/run/LevelManager.h"
+#include "game/vehicles/CarScript.h"
+#include "game/vehicles/HeadlightsOnOff.h"
 #include "support/EngineFixture.h"
 
 namespace qxtest {
@@ -48,6 +50,39 @@ TEST_F(LevelLoaderTest, ShippedLevelsMatchTheirRecords) {
         Advance(100);
         EXPECT_NEAR(manager->playerTransform->position().y, y, 1.0f) << id;
     }
+}
+
+// A tunnel: a ceiling over the track, and zones at its ends that switch the
+// vehicle's lights, which are off in daylight.
+TEST_F(LevelLoaderTest, TunnelZonesSwitchTheVehicleLights) {
+    qe::SceneManager::LoadScene("forest04");
+    Advance(3);
+    auto* manager = qe::FindObjectOfType<qx::LevelManager>();
+    ASSERT_NE(manager, nullptr);
+    qx::CarScript* car = manager->carScript.get();
+    ASSERT_NE(car, nullptr);
+    ASSERT_FALSE(car->vehicleLights.empty());
+    qe::GameObject* light = car->vehicleLights.front().get();
+    EXPECT_FALSE(light->activeSelf()) << "lights are off at the start";
+
+    bool ceiling = false;
+    for (auto* terrain : qe::FindObjectsOfType<qx::TerrainScript>()) ceiling = ceiling || terrain->ceiling;
+    EXPECT_TRUE(ceiling);
+    qx::HeadlightsOnOff *on = nullptr, *off = nullptr;
+    for (auto* zone : qe::FindObjectsOfType<qx::HeadlightsOnOff>()) {
+        (zone->turnLightsOn ? on : off) = zone;
+        auto* trigger = zone->gameObject()->GetComponent<qe::Collider2D>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->isTrigger());
+    }
+    ASSERT_TRUE(on && off);
+    ASSERT_LT(on->transform()->position().x, off->transform()->position().x) << "on at the mouth, off past the exit";
+    auto* chassis = car->chassis->GetComponent<qe::Collider2D>();
+    ASSERT_NE(chassis, nullptr);
+    on->OnTriggerEnter2D(chassis);
+    EXPECT_TRUE(light->activeSelf());
+    off->OnTriggerEnter2D(chassis);
+    EXPECT_FALSE(light->activeSelf());
 }
 
 TEST_F(LevelLoaderTest, ABrokenMapIsReportedAndLoadsNothing) {

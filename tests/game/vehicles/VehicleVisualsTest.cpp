@@ -172,7 +172,7 @@ protected:
         chassis = rusty->chassis->GetComponent<qe::Collider2D>();
         wheel = rusty->frontWheel->GetComponent<qe::Collider2D>();
         zone = qe::GameObject::Create("Tunnel")->AddComponent<qx::HeadlightsOnOff>();
-        zone->turnLightsOn = false;
+        zone->turnLightsOn = true;
     }
     qe::GameObject* car = nullptr;
     qe::GameObject* light = nullptr;
@@ -182,20 +182,20 @@ protected:
 };
 
 TEST_F(HeadlightsTest, AZoneChangesTheLightsOncePerVisit) {
-    ASSERT_TRUE(light->activeSelf());
+    ASSERT_FALSE(light->activeSelf()) << "off in daylight";
     zone->OnTriggerEnter2D(chassis);
-    EXPECT_FALSE(light->activeSelf());
+    EXPECT_TRUE(light->activeSelf());
     EXPECT_TRUE(zone->lightsChanged());
     // Switched back by something else: more of the vehicle (or a second zone
     // collider) entering before leaving must not switch them again.
-    light->SetActive(true);
+    light->SetActive(false);
     zone->OnTriggerEnter2D(wheel);
-    EXPECT_TRUE(light->activeSelf());
+    EXPECT_FALSE(light->activeSelf());
     // Leaving arms the zone again.
     zone->OnTriggerExit2D(wheel);
     EXPECT_FALSE(zone->lightsChanged());
     zone->OnTriggerEnter2D(chassis);
-    EXPECT_FALSE(light->activeSelf());
+    EXPECT_TRUE(light->activeSelf());
 }
 
 TEST_F(HeadlightsTest, ThingsThatAreNotAVehicleAreIgnored) {
@@ -204,9 +204,9 @@ TEST_F(HeadlightsTest, ThingsThatAreNotAVehicleAreIgnored) {
     zone->OnTriggerEnter2D(nullptr);
     EXPECT_FALSE(zone->lightsChanged());
     EXPECT_EQ(zone->rustyScript(), nullptr);
-    EXPECT_TRUE(light->activeSelf());
-    zone->OnTriggerEnter2D(wheel);  // the vehicle coming later is still found
     EXPECT_FALSE(light->activeSelf());
+    zone->OnTriggerEnter2D(wheel);  // the vehicle coming later is still found
+    EXPECT_TRUE(light->activeSelf());
     EXPECT_EQ(zone->rustyScript(), car->GetComponent<qx::RustyScript>());
 }
 
