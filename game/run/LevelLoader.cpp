@@ -96,7 +96,7 @@ void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std
         float z = 0.6f + 0.02f * static_cast<float>(i);
         auto* anchor = qe::GameObject::Create("RopeStart");
         anchor->transform()->SetParent(at, false);
-        anchor->transform()->SetPosition(base + glm::vec3(0.3f * static_cast<float>(i) - 0.3f * middle, 0.05f, z));
+        anchor->transform()->SetPosition(base + glm::vec3(0.36f * (static_cast<float>(i) - middle), 0.05f, z));
         qe::GameObject* balloon = qe::Instantiate(tpl, at);
         auto* script = balloon ? balloon->GetComponent<BalloonScript>() : nullptr;
         if (!script) {
@@ -105,8 +105,8 @@ void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std
             qe::Destroy(anchor);
             return;
         }
-        // Rope length 2.6-4; leaning out a little so the ropes swing once freed.
-        float length = 4.0f - 1.4f * std::abs(side) + (i % 2 ? -0.15f : 0.0f);
+        // Rope length 2.45-3.7; leaning out a little so the ropes swing once freed.
+        float length = 3.7f - 1.1f * std::abs(side) + (i % 2 ? -0.15f : 0.0f);
         glm::vec3 knot = anchor->transform()->position() + glm::vec3(0.25f * side, 0, 0);
         knot.y += std::sqrt(std::max(0.0f, length * length - 0.0625f * side * side));
         balloon->transform()->SetPosition(knot + script->offset);
