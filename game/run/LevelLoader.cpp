@@ -78,7 +78,8 @@ void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std
         qe::Log::Warning(qe::Format("{0}: {1} balloons are too many; it gets {2}", where, count, MaxBalloons));
         count = MaxBalloons;
     }
-    qe::GameObject* tpl = qe::ContentStore::Exists("Prefabs/Level/balloon") ? qe::ContentStore::LoadPrefab("Prefabs/Level/balloon") : nullptr;
+    const char* balloonPath = "Prefabs/Level/balloon";
+    qe::GameObject* tpl = qe::ContentStore::Exists(balloonPath) ? qe::ContentStore::LoadPrefab(balloonPath) : nullptr;
     if (!tpl) {
         qe::Log::Warning(where + ": the balloon template is missing; it celebrates without balloons");
         return;
@@ -105,10 +106,11 @@ void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std
             qe::Destroy(anchor);
             return;
         }
-        // Rope length 2.45-3.7; leaning out a little so the ropes swing once freed.
+        // Rope length 2.45-3.7; the knot leans out a little so the ropes swing once freed.
         float length = 3.7f - 1.1f * std::abs(side) + (i % 2 ? -0.15f : 0.0f);
-        glm::vec3 knot = anchor->transform()->position() + glm::vec3(0.25f * side, 0, 0);
-        knot.y += std::sqrt(std::max(0.0f, length * length - 0.0625f * side * side));
+        float lean = 0.25f * side;
+        glm::vec3 knot = anchor->transform()->position() + glm::vec3(lean, 0, 0);
+        knot.y += std::sqrt(std::max(0.0f, length * length - lean * lean));
         balloon->transform()->SetPosition(knot + script->offset);
         script->ropeStart = anchor->transform();
         if (auto* sprite = balloon->GetComponent<qe::SpriteRenderer>())
@@ -194,7 +196,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     finishCelebration->sfxCheering = qe::AudioClip::Load("Sounds/cheering");
     finishCelebration->sfxFireworks = qe::AudioClip::Load("Sounds/fireworks");
     AddFlag(finishGo, "Textures/flag_finish");
-    AddBalloons(finishCelebration, finishes ? finishes->Int("balloons", 5) : 5, 0, "Level " + map.name + ": the finish");
+    AddBalloons(finishCelebration, finishes ? finishes->Int("balloons", 5) : 5, 0,
+                "Level " + map.name + ": the finish");
 
     // Sound sources of the run.
     auto addSource = [&](const char* name) {
@@ -256,7 +259,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             celebration->sfxCheering = qe::AudioClip::Load("Sounds/cheering");
             celebration->sfxFireworks = qe::AudioClip::Load("Sounds/fireworks");
             AddFlag(go, "Textures/flag_checkpoint");
-            AddBalloons(celebration, object.Int("balloons", 3), 2 * object.Int("index", 1), "Level " + map.name + ": " + go->name);
+            AddBalloons(celebration, object.Int("balloons", 3), 2 * object.Int("index", 1),
+                        "Level " + map.name + ": " + go->name);
             (object.Int("index", 1) == 2 ? manager->checkpoint2 : manager->checkpoint1) = celebration;
         } else if (type == "FuelCan") {
             if (qe::GameObject* tpl = qe::ContentStore::LoadPrefab("Prefabs/Level/fuel_can")) {
