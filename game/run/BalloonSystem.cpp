@@ -18,11 +18,16 @@ void BalloonSystem::Fields(qe::FieldVisitor& v) {
     QE_FIELD(v, levelManager);
     QE_FIELD(v, count);
     QE_FIELD(v, delay);
+    QE_FIELD(v, confettiLifetime);
 }
 
 void BalloonSystem::Celebrate() {
     if (sfxCheering && levelManager) levelManager->PlaySfxClip(sfxCheering, 1);
-    if (count <= 0) StartCoroutine(Burst());
+    // The first burst waits with the count at 0: a call then must not start a second sequence.
+    if (count <= 0 && !bursting_) {
+        bursting_ = gameObject()->activeInHierarchy();  // an inactive object cannot start it
+        StartCoroutine(Burst());
+    }
 }
 
 qe::Routine BalloonSystem::Burst() {
@@ -35,6 +40,7 @@ qe::Routine BalloonSystem::Burst() {
             if (qe::GameObject* tpl = confetti.get()) {
                 qe::GameObject* burst = qe::Instantiate(tpl);
                 burst->transform()->SetPosition(balloon->Position());
+                qe::Destroy(burst, confettiLifetime);
             }
             if (sfxFireworks && levelManager) levelManager->PlaySfxClip(sfxFireworks, 1);
             balloon->DestroyBalloon();

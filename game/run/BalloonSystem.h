@@ -25,12 +25,15 @@ class BalloonSystem : public qe::Behaviour {
     qe::Ref<LevelManager> levelManager;
     int32_t count = -1;
     float delay = 0.05f;
+    // Seconds a confetti burst lives before it is removed.
+    float confettiLifetime = 3.0f;
 
     void Celebrate();
     void Fields(qe::FieldVisitor& v) override;
 
 private:
     qe::Routine Burst();
+    bool bursting_ = false;
 };
 
 }  // namespace qx

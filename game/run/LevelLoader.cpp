@@ -1,5 +1,9 @@
 #include "game/run/LevelLoader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "game/camera/CameraScript.h"
 #include "game/level/TerrainScript.h"
+#include "game/run/BalloonScript.h"
 #include "game/run/BalloonSystem.h"
 #include "game/run/BillboardScript.h"
 #include "game/run/Checkpoint.h"
@@ -82,6 +87,56 @@ void AddCaveWall(const LevelMap::Object& ceiling) {
         sprite->castShadows = false;
         const glm::vec2 size = sprite->sprite ? sprite->sprite->size() : glm::vec2(1.0f);
         wall->transform()->SetLocalScale({(x1 - x0) / size.x, (y1 - y0) / size.y, 1});
+    }
+}
+
+// Balloons on ropes for a celebration, fanned over the flag: the ropes start
+// near the ground either side of the post, the middle balloons fly highest.
+void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std::string& where) {
+    constexpr int MaxBalloons = 12;
+    if (count <= 0) return;
+    if (count > MaxBalloons) {
+        qe::Log::Warning(qe::Format("{0}: {1} balloons are too many; it gets {2}", where, count, MaxBalloons));
+        count = MaxBalloons;
+    }
+    const char* balloonPath = "Prefabs/Level/balloon";
+    qe::GameObject* tpl = qe::ContentStore::Exists(balloonPath) ? qe::ContentStore::LoadPrefab(balloonPath) : nullptr;
+    if (!tpl) {
+        qe::Log::Warning(where + ": the balloon template is missing; it celebrates without balloons");
+        return;
+    }
+    if (qe::ContentStore::Exists("Prefabs/Level/confetti")) celebration->confetti.path = "Prefabs/Level/confetti";
+    else qe::Log::Warning(where + ": the confetti template is missing; balloons burst without confetti");
+    static const glm::vec4 tints[] = {{0.95f, 0.22f, 0.26f, 1}, {1.0f, 0.80f, 0.15f, 1}, {0.22f, 0.55f, 1.0f, 1},
+                                      {0.30f, 0.82f, 0.32f, 1}, {0.78f, 0.35f, 0.95f, 1}, {1.0f, 0.55f, 0.15f, 1}};
+    qe::Transform* at = celebration->transform();
+    glm::vec3 base = at->position();
+    float middle = static_cast<float>(count - 1) * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        // -1 at the left end, 1 at the right.
+        float side = middle > 0 ? (static_cast<float>(i) - middle) / middle : 0.0f;
+        float z = 0.6f + 0.02f * static_cast<float>(i);
+        auto* anchor = qe::GameObject::Create("RopeStart");
+        anchor->transform()->SetParent(at, false);
+        anchor->transform()->SetPosition(base + glm::vec3(0.36f * (static_cast<float>(i) - middle), 0.05f, z));
+        qe::GameObject* balloon = qe::Instantiate(tpl, at);
+        auto* script = balloon ? balloon->GetComponent<BalloonScript>() : nullptr;
+        if (!script) {
+            qe::Log::Warning(where + ": the balloon template has no BalloonScript");
+            if (balloon) qe::Destroy(balloon);
+            qe::Destroy(anchor);
+            return;
+        }
+        // Rope length 2.45-3.7; the knot leans out a little so the ropes swing once freed.
+        float length = 3.7f - 1.1f * std::abs(side) + (i % 2 ? -0.15f : 0.0f);
+        float lean = 0.25f * side;
+        glm::vec3 knot = anchor->transform()->position() + glm::vec3(lean, 0, 0);
+        knot.y += std::sqrt(std::max(0.0f, length * length - lean * lean));
+        balloon->transform()->SetPosition(knot + script->offset);
+        script->ropeStart = anchor->transform();
+        if (auto* sprite = balloon->GetComponent<qe::SpriteRenderer>())
+            sprite->color = tints[static_cast<size_t>(firstTint + i) % std::size(tints)];
+        celebration->balloonsScript.emplace_back(script);
     }
 }
 
@@ -162,6 +217,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     finishCelebration->sfxCheering = qe::AudioClip::Load("Sounds/cheering");
     finishCelebration->sfxFireworks = qe::AudioClip::Load("Sounds/fireworks");
     AddFlag(finishGo, "Textures/flag_finish");
+    AddBalloons(finishCelebration, finishes ? finishes->Int("balloons", 5) : 5, 0,
+                "Level " + map.name + ": the finish");
 
     // Sound sources of the run.
     auto addSource = [&](const char* name) {
@@ -227,7 +284,10 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             auto* celebration = go->AddComponent<BalloonSystem>();
             celebration->levelManager = manager;
             celebration->sfxCheering = qe::AudioClip::Load("Sounds/cheering");
+            celebration->sfxFireworks = qe::AudioClip::Load("Sounds/fireworks");
             AddFlag(go, "Textures/flag_checkpoint");
+            AddBalloons(celebration, object.Int("balloons", 3), 2 * object.Int("index", 1),
+                        "Level " + map.name + ": " + go->name);
             (object.Int("index", 1) == 2 ? manager->checkpoint2 : manager->checkpoint1) = celebration;
         } else if (type == "FuelCan") {
             if (qe::GameObject* tpl = qe::ContentStore::LoadPrefab("Prefabs/Level/fuel_can")) {

@@ -737,6 +737,51 @@ def sign_board():
     write_png(os.path.join(OUT, "sign_board.png"), w, h, shape_image(w, h, shade))
 
 
+def balloon():
+    """A celebration balloon, nearly white so SpriteRenderer.color tints it:
+    an egg-shaped body lit from the top left with a shine, and the knot at
+    the bottom centre (its tip 0.38 units below the picture's centre)."""
+    w, h = 72, 82
+    cx, cy = w / 2, 46.0
+    body = lambda x, y: (math.hypot((x - cx) / (31.0 + 3.0 * max(-1.0, min(1.0, (y - cy) / 34.0))),
+                                    (y - cy) / 34.0) - 1.0) * 30.0
+    knot = sd_polygon([(cx - 4, 3), (cx + 4, 3), (cx + 1, 14), (cx - 1, 14)], 0.8)
+    light, dark = (0.97, 0.97, 0.97), (0.60, 0.60, 0.64)
+
+    def fill(x, y, d):
+        t = 0.5 + 0.5 * ((cx - x) * 0.6 + (y - cy)) / 36.0
+        col = mix(dark, light, max(0.0, min(1.0, t + 0.15)))
+        # Soft reflected light along the lower right edge.
+        if d > -6 and x > cx and y < cy:
+            col = mix(col, light, 0.25 * (1 + d / 6))
+        sd = math.hypot((x - (cx - 12)) / 7.0, (y - (cy + 14)) / 10.0)
+        if sd < 1:
+            col = mix(col, (1, 1, 1), 0.9 * (1 - sd * sd))
+        return col
+
+    c = Canvas(w, h)
+    c.shape(knot, rim_light(dark, cx, 8, 6), outline=1.0, line=(0.35, 0.35, 0.38))
+    c.shape(body, fill, outline=1.2, line=(0.45, 0.45, 0.48))
+    c.save(os.path.join(OUT, "balloon.png"))
+
+
+def rope_segment():
+    """Half a unit of thin twisted string, drawn along the full height so
+    segments stacked end to end make one rope."""
+    w, h = 6, 50
+    light, dark = (0.95, 0.93, 0.88), (0.66, 0.63, 0.58)
+
+    def shade(x, y):
+        d = abs(x + 0.5 - w / 2)
+        a = coverage(d, 1.3)
+        if a <= 0:
+            return None
+        twist = ((y + (1 if x < w / 2 else 0)) // 2) % 3 == 0
+        return (dark if twist else light) + (a,)
+
+    write_png(os.path.join(OUT, "rope_segment.png"), w, h, shape_image(w, h, shade))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
@@ -754,6 +799,8 @@ def main():
     rock()
     cave()
     sign_board()
+    balloon()
+    rope_segment()
     hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
     vehicles()

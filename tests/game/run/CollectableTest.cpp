@@ -1,7 +1,10 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/run/BalloonScript.h"
 #include "game/run/BalloonSystem.h"
 #include "game/run/CoinScript.h"
@@ -63,9 +66,19 @@ TEST_F(CollectableTest, HiddenCollectablesShrinkAway) {
     EXPECT_EQ(qe::FindGameObject("Coin"), nullptr);
 }
 
+// Each balloon bursts once into its own confetti, which clears itself away;
+// a celebration while the first burst waits, or after, only cheers.
 TEST_F(CollectableTest, BalloonsBurstOnlyTheFirstTime) {
+    auto confettiCount = [] {
+        std::set<qe::GameObject*> bursts;
+        for (auto* ps : qe::FindObjectsOfType<qe::ParticleSystem>())
+            if (ps->transform()->parent() && ps->transform()->parent()->gameObject()->name == "Confetti(Clone)")
+                bursts.insert(ps->transform()->parent()->gameObject());
+        return bursts.size();
+    };
     auto* systemGo = qe::GameObject::Create("Celebration");
     auto* system = systemGo->AddComponent<qx::BalloonSystem>();
+    system->confetti.path = "Prefabs/Level/confetti";
     for (int i = 0; i < 3; ++i) {
         auto* b = qe::GameObject::Create("Balloon");
         b->transform()->SetParent(systemGo->transform(), false);
@@ -73,12 +86,17 @@ TEST_F(CollectableTest, BalloonsBurstOnlyTheFirstTime) {
     }
     Advance(1);
     system->Celebrate();
+    system->Celebrate();  // during the first balloon's wait
     Advance(60, 0.02f);
     EXPECT_EQ(systemGo->transform()->childCount(), 0);
+    EXPECT_EQ(confettiCount(), 3u);
     int count = system->count;
     system->Celebrate();  // cheers only
     Advance(10);
     EXPECT_EQ(system->count, count);
+    EXPECT_EQ(confettiCount(), 3u);
+    Advance(150, 0.02f);
+    EXPECT_EQ(confettiCount(), 0u);
 }
 
 }  // namespace
