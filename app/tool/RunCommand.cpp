@@ -273,7 +273,8 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     if (giveUp && manager->playing) manager->GiveUp();
                     if (!manager->playing) over = true;
                 }
-                if (over && !o.screenshot.empty() && o.screenshotAt < 0) render.CaptureNextFrame();
+                // The last frame, also when the ride ended before the --screenshot-at time.
+                if (over && !o.screenshot.empty() && (o.screenshotAt < 0 || !pictured)) render.CaptureNextFrame();
                 clock += kFrame;
                 engine.Frame(kFrame, kFrame);
             }
