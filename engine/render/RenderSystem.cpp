@@ -26,6 +26,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/VisibilitySystem.h"
 
 namespace qe {
@@ -316,6 +317,13 @@ void RenderSystem::RenderCamera(Camera& cam) {
                              ps->material()->mainTexture().get()});
             break;
         }
+        case Renderer::Kind::Text: {
+            // Glyphs come from the atlas, whatever the material's own texture.
+            if (!rd->material()) break;
+            items.push_back({rd->material()->renderQueue(), rd->sortingOrder, depth, rd->material().get(), rd, 0,
+                             text_.atlas().texture().get()});
+            break;
+        }
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -363,6 +371,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
         }
         std::shared_ptr<Texture> tex;
         if (rd->kind() == Renderer::Kind::Sprite) tex = static_cast<SpriteRenderer*>(rd)->sprite->texture;
+        else if (rd->kind() == Renderer::Kind::Text) {
+            // Scaled glyphs want smoothing; the UI draws them pixel for pixel (see DrawOverlay).
+            tex = text_.atlas().texture();
+            tex->filterMode = FilterMode::Bilinear;
+        }
         else tex = it.material->mainTexture();
         if (batchMaterial_ != it.material || batchTexture_ != tex) {
             FlushBatch(vp);
@@ -380,6 +393,8 @@ void RenderSystem::RenderCamera(Camera& cam) {
             BatchVertex q[4] = {{c[0], {u0.x, u0.y}, col}, {c[1], {u0.x, u1.y}, col}, {c[2], {u1.x, u1.y}, col},
                                 {c[3], {u1.x, u0.y}, col}};
             batch_.Add(q);
+        } else if (rd->kind() == Renderer::Kind::Text) {
+            AddWorldText(*static_cast<TextRenderer*>(rd));
         } else {
             auto* ps = static_cast<ParticleSystem*>(rd);
             bool local = ps->main.simulationSpace == ParticleSimulationSpace::Local;
@@ -402,6 +417,31 @@ void RenderSystem::RenderCamera(Camera& cam) {
     batchMaterial_ = nullptr;
     batchTexture_.reset();
     glDepthMask(GL_TRUE);
+}
+
+void RenderSystem::AddWorldText(const TextRenderer& tr) {
+    // Built now, from the atlas as it is this frame, so the UVs are never stale.
+    textQuads_.clear();
+    TextRun run = tr.Run();
+    text_.BuildQuads(run, textQuads_);
+    if (textQuads_.empty()) return;
+    glm::mat4 m = tr.PixelToWorld();
+    auto add = [&](glm::vec2 offset, const glm::vec4& color) {
+        glm::u8vec4 col = ToBytes(color);
+        for (const auto& q : textQuads_) {
+            glm::vec3 c[4];
+            for (int i = 0; i < 4; ++i) c[i] = glm::vec3(m * glm::vec4(q.corners[i] + offset, 0.0f, 1.0f));
+            BatchVertex v[4] = {{c[0], {q.uvMin.x, q.uvMin.y}, col}, {c[1], {q.uvMin.x, q.uvMax.y}, col},
+                                {c[2], {q.uvMax.x, q.uvMax.y}, col}, {c[3], {q.uvMax.x, q.uvMin.y}, col}};
+            batch_.Add(v);
+        }
+    };
+    float w = tr.outlinePixels();
+    if (w > 0 && tr.outlineColor.a > 0) {
+        const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (auto d : dirs) add(d * w, tr.outlineColor);
+    }
+    add({0, 0}, tr.color);
 }
 
 bool RenderSystem::EnsureShadowMap(int size) {
@@ -467,7 +507,8 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     // Casters: meshes with an opaque material and sprites, asked to cast.
     std::vector<Renderer*> casters;
     for (Renderer* rd : Renderer::all()) {
-        if (!rd->castShadows || !rd->isActiveAndEnabled() || rd->kind() == Renderer::Kind::Particles) continue;
+        if (!rd->castShadows || !rd->isActiveAndEnabled()) continue;
+        if (rd->kind() == Renderer::Kind::Particles || rd->kind() == Renderer::Kind::Text) continue;
         if (!(cam.cullingMask & (1u << (rd->gameObject()->layer() & 31)))) continue;
         casters.push_back(rd);
     }
@@ -601,6 +642,7 @@ void RenderSystem::DrawOverlay() {
     glm::mat4 vp = glm::ortho(0.0f, static_cast<float>(W), 0.0f, static_cast<float>(H), -1.0f, 1.0f);
     GlyphAtlas& atlas = text_.atlas();
     const std::shared_ptr<Texture>& atlasTex = atlas.texture();
+    atlasTex->filterMode = FilterMode::Point;
     glm::vec2 white = atlas.whiteUv();
     batchMaterial_ = uiMaterial_.get();
     batchTexture_ = atlasTex;

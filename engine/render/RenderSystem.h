@@ -17,6 +17,7 @@ class Material;
 class RenderTexture;
 class Shader;
 class Texture;
+class TextRenderer;
 
 // The renderer: owns the window and its GL context, pumps window events,
 // draws every enabled camera (lowest depth first) and then the UI draw lists
@@ -72,6 +73,8 @@ private:
     bool UseMaterial(const Material& m, const std::shared_ptr<Texture>& mainTex, const glm::mat4& model,
                      const glm::mat4& viewProjection, bool flipWinding = false);
     void FlushBatch(const glm::mat4& viewProjection);
+    // Appends a world text's glyph quads (outline first) to the batch.
+    void AddWorldText(const TextRenderer& text);
     void DrawOverlay();
     void DrawProjectors(Camera& camera, const glm::mat4& viewProjection);
     // Draws the shadow casters seen by `camera` into the shadow map; false when shadows are off.

@@ -9,11 +9,11 @@
 
 namespace qe {
 
-// Something drawn by cameras: meshes, sprites, particle systems. Knows its
+// Something drawn by cameras: meshes, sprites, particle systems, text. Knows its
 // world bounds, its materials and whether any camera sees it.
 class Renderer : public Behaviour {
 public:
-    enum class Kind { Mesh, Sprite, Particles };
+    enum class Kind { Mesh, Sprite, Particles, Text };
     ~Renderer() override;
 
     std::vector<std::shared_ptr<Material>> materials;

@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/render/TextRenderer.h"
 #include "game/run/LevelManager.h"
-#include "game/ui/UiBuilder.h"
 
 namespace qx {
 
@@ -36,8 +33,8 @@ void BillboardScript::Start() {
     }
     distanceText = Text(levelManager->Length() - levelManager->PositionInMeters(transform()->position().x), precision);
 
-    // The board, and the distance written on it by the UI (which has the
-    // shaped text), kept over the board wherever the camera looks.
+    // The board, and the distance written on it: in the world, so whatever
+    // passes in front of the sign hides its text too.
     auto* board = qe::GameObject::Create("Board");
     board->transform()->SetParent(transform(), false);
     board->transform()->SetLocalPosition({0, 0.64f, 0.6f});
@@ -45,30 +42,22 @@ void BillboardScript::Start() {
     sprite->sprite = qe::Sprite::Load("Textures/sign_board");
     sprite->castShadows = false;
 
-    auto* canvasGo = UiBuilder::Child(gameObject(), "SignText");
-    UiBuilder::ScreenCanvas(canvasGo, -10);  // under the HUD
-    auto* textGo = UiBuilder::Child(canvasGo, "Distance");
-    UiBuilder::Place(textGo, {0, 0}, {0, 0}, {0, 0}, {160, 40});
-    auto* text = UiBuilder::Label(textGo, distanceText, 26, qe::TextAlign::MiddleCenter, true);
+    // Centred on the wooden part of the board (0.64 to 1.22 up, 1.15 wide),
+    // a little nearer the camera than the board.
+    auto* textGo = qe::GameObject::Create("Distance");
+    textGo->transform()->SetParent(transform(), false);
+    textGo->transform()->SetLocalPosition({0, 0.93f, 0.59f});
+    auto* text = textGo->AddComponent<qe::TextRenderer>();
+    text->text = distanceText;
+    text->font = "DejaVuSans-Bold";
     text->color = {0.98f, 0.96f, 0.90f, 1};
-    text->outlineWidth = 1.5f;
-    text->wrap = false;
-    label_ = textGo;
-    labelRect_ = textGo->GetComponent<qe::RectTransform>();
-    canvasRect_ = canvasGo->GetComponent<qe::RectTransform>();
-}
-
-void BillboardScript::LateUpdate() {
-    if (!label_ || !labelRect_ || !canvasRect_) return;
-    qe::Camera* camera = qe::Camera::main();
-    if (!camera) return;
-    glm::vec3 board = transform()->TransformPoint({0, 0.96f, 0.6f});
-    glm::vec3 viewport = camera->WorldToViewportPoint(board);
-    bool seen = viewport.z > 0 && viewport.x > -0.2f && viewport.x < 1.2f && viewport.y > -0.2f && viewport.y < 1.2f;
-    if (label_->activeSelf() != seen) label_->SetActive(seen);
-    if (!seen) return;
-    // Viewport units (0 to 1 from the bottom left) times the canvas's size.
-    labelRect_->anchoredPosition = glm::vec2(viewport.x, viewport.y) * canvasRect_->rect().size();
+    text->outlineColor = {0.16f, 0.09f, 0.03f, 1};
+    text->outlineWidth = 0.018f;
+    // Long distances shrink to keep a margin inside the board.
+    text->fontSize = 0.3f;
+    float width = text->PixelSize().x / qe::TextRenderer::kLayoutPixels * text->fontSize;
+    const float room = 0.92f;
+    if (width > room) text->fontSize *= room / width;
 }
 
 }  // namespace qx

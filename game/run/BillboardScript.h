@@ -1,14 +1,14 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/RectTransform.h"
 
 namespace qx {
 
 class LevelManager;
 
 // A distance sign showing the metres left to the finish, rounded up to
-// `precision`.
+// `precision`, written on its board in the world.
 class BillboardScript : public qe::Behaviour {
     QE_COMPONENT(BillboardScript)
 
@@ -18,15 +18,9 @@ class BillboardScript : public qe::Behaviour {
     std::string distanceText;
 
     void Start() override;
-    // Keeps the written distance over the board on screen.
-    void LateUpdate() override;
     // The sign's text for `metersLeft`.
     static std::string Text(float metersLeft, float precision);
     void Fields(qe::FieldVisitor& v) override;
-
-private:
-    qe::Ref<qe::GameObject> label_;
-    qe::Ref<qe::RectTransform> labelRect_, canvasRect_;
 };
 
 }  // namespace qx
