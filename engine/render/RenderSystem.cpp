@@ -208,6 +208,8 @@ void RenderSystem::Render() {
         return;
     }
     stats_ = {};
+    // Before any camera: world text takes its glyphs from the atlas too.
+    text_.atlas().BeginFrame();
     int vs = QualitySettings::vSyncCount();
     if (vs != vsync_ && !LaunchOptions::current().headless) {
         window_.SetVSync(vs > 0);
@@ -630,7 +632,6 @@ void RenderSystem::DrawProjectors(Camera& cam, const glm::mat4& vp) {
 }
 
 void RenderSystem::DrawOverlay() {
-    text_.atlas().BeginFrame();
     auto lists = DrawListQueue::submitted();
     if (lists.empty()) return;
     std::stable_sort(lists.begin(), lists.end(), [](const DrawList* a, const DrawList* b) {

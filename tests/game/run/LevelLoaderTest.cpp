@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/Level.h"
 #include "game/core/VehicleDescriptor.h"
 #include "game/level/TerrainScript.h"
@@ -42,7 +44,15 @@ TEST_F(LevelLoaderTest, ShippedLevelsMatchTheirRecords) {
         int coins = 0;
         for (auto* coin : qe::FindObjectsOfType<qx::CoinScript>()) coins += coin->value;
         EXPECT_EQ(coins, record->coins) << id;
-        for (auto* sign : qe::FindObjectsOfType<qx::BillboardScript>()) EXPECT_FALSE(sign->distanceText.empty());
+        for (auto* sign : qe::FindObjectsOfType<qx::BillboardScript>()) {
+            EXPECT_FALSE(sign->distanceText.empty());
+            // Written on the board in the world, not by a screen canvas over it.
+            auto texts = sign->gameObject()->GetComponentsInChildren<qe::TextRenderer>();
+            ASSERT_EQ(texts.size(), 1u) << id;
+            EXPECT_EQ(texts[0]->text, sign->distanceText);
+            EXPECT_LT(texts[0]->transform()->position().z, sign->transform()->TransformPoint({0, 0, 0.6f}).z);
+            EXPECT_TRUE(sign->gameObject()->GetComponentsInChildren<qe::Canvas>(true).empty()) << id;
+        }
         EXPECT_FALSE(log.Contains(qe::LogLevel::Error, "Level")) << id;
         // The test vehicle stands on the ground instead of falling through it.
         ASSERT_TRUE(manager->playerTransform);
