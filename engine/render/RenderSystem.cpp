@@ -372,13 +372,15 @@ void RenderSystem::RenderCamera(Camera& cam) {
             continue;
         }
         std::shared_ptr<Texture> tex;
-        if (rd->kind() == Renderer::Kind::Sprite) tex = static_cast<SpriteRenderer*>(rd)->sprite->texture;
-        else if (rd->kind() == Renderer::Kind::Text) {
+        if (rd->kind() == Renderer::Kind::Sprite) {
+            tex = static_cast<SpriteRenderer*>(rd)->sprite->texture;
+        } else if (rd->kind() == Renderer::Kind::Text) {
             // Scaled glyphs want smoothing; the UI draws them pixel for pixel (see DrawOverlay).
             tex = text_.atlas().texture();
             tex->filterMode = FilterMode::Bilinear;
+        } else {
+            tex = it.material->mainTexture();
         }
-        else tex = it.material->mainTexture();
         if (batchMaterial_ != it.material || batchTexture_ != tex) {
             FlushBatch(vp);
             batchMaterial_ = it.material;
@@ -506,7 +508,7 @@ void RenderSystem::BindShadowMap(Shader& s, int unit) {
 
 bool RenderSystem::RenderShadowMap(Camera& cam) {
     if (QualitySettings::shadows() == ShadowQuality::Disable) return false;
-    // Casters: meshes with an opaque material and sprites, asked to cast.
+    // Casters: meshes with an opaque material and sprites, asked to cast (never particles or text).
     std::vector<Renderer*> casters;
     for (Renderer* rd : Renderer::all()) {
         if (!rd->castShadows || !rd->isActiveAndEnabled()) continue;
