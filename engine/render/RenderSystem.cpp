@@ -387,16 +387,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             batchTexture_ = tex;
         }
         if (rd->kind() == Renderer::Kind::Sprite) {
-            auto* sr = static_cast<SpriteRenderer*>(rd);
-            glm::vec3 c[4];
-            sr->WorldCorners(c);
-            glm::vec2 u0 = sr->sprite->uvMin(), u1 = sr->sprite->uvMax();
-            if (sr->flipX) std::swap(u0.x, u1.x);
-            if (sr->flipY) std::swap(u0.y, u1.y);
-            glm::u8vec4 col = ToBytes(sr->color);
-            BatchVertex q[4] = {{c[0], {u0.x, u0.y}, col}, {c[1], {u0.x, u1.y}, col}, {c[2], {u1.x, u1.y}, col},
-                                {c[3], {u1.x, u0.y}, col}};
-            batch_.Add(q);
+            AddSprite(*static_cast<SpriteRenderer*>(rd));
         } else if (rd->kind() == Renderer::Kind::Text) {
             AddWorldText(*static_cast<TextRenderer*>(rd));
         } else {
@@ -421,6 +412,18 @@ void RenderSystem::RenderCamera(Camera& cam) {
     batchMaterial_ = nullptr;
     batchTexture_.reset();
     glDepthMask(GL_TRUE);
+}
+
+void RenderSystem::AddSprite(const SpriteRenderer& sr) {
+    glm::vec3 c[4];
+    sr.WorldCorners(c);
+    glm::vec2 u0 = sr.sprite->uvMin(), u1 = sr.sprite->uvMax();
+    if (sr.flipX) std::swap(u0.x, u1.x);
+    if (sr.flipY) std::swap(u0.y, u1.y);
+    glm::u8vec4 col = ToBytes(sr.color);
+    BatchVertex q[4] = {{c[0], {u0.x, u0.y}, col}, {c[1], {u0.x, u1.y}, col}, {c[2], {u1.x, u1.y}, col},
+                        {c[3], {u1.x, u0.y}, col}};
+    batch_.Add(q);
 }
 
 void RenderSystem::AddWorldText(const TextRenderer& tr) {
@@ -582,15 +585,7 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
                 batchMaterial_ = casterMaterial_.get();
                 batchTexture_ = sr->sprite->texture;
             }
-            glm::vec3 c[4];
-            sr->WorldCorners(c);
-            glm::vec2 u0 = sr->sprite->uvMin(), u1 = sr->sprite->uvMax();
-            if (sr->flipX) std::swap(u0.x, u1.x);
-            if (sr->flipY) std::swap(u0.y, u1.y);
-            glm::u8vec4 col = ToBytes(sr->color);
-            BatchVertex q[4] = {{c[0], {u0.x, u0.y}, col}, {c[1], {u0.x, u1.y}, col}, {c[2], {u1.x, u1.y}, col},
-                                {c[3], {u1.x, u0.y}, col}};
-            batch_.Add(q);
+            AddSprite(*sr);
         }
     }
     FlushBatch(lightVP);

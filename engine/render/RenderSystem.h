@@ -17,6 +17,7 @@ class Material;
 class RenderTexture;
 class Shader;
 class Texture;
+class SpriteRenderer;
 class TextRenderer;
 
 // The renderer: owns the window and its GL context, pumps window events,
@@ -74,6 +75,8 @@ private:
                      const glm::mat4& viewProjection, bool flipWinding = false);
     void FlushBatch(const glm::mat4& viewProjection);
     // Appends a world text's glyph quads (outline first) to the batch.
+    // Appends a sprite's quad (world corners, flipped UVs, tint) to the batch.
+    void AddSprite(const SpriteRenderer& sprite);
     void AddWorldText(const TextRenderer& text);
     void DrawOverlay();
     void DrawProjectors(Camera& camera, const glm::mat4& viewProjection);
