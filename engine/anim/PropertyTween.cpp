@@ -1,5 +1,7 @@
 #include "engine/anim/PropertyTween.h"
 
+#include "engine/render/SpriteRenderer.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -55,6 +57,7 @@ bool PropertyTween::Read(GameObject* go, AnimatedProperty property, glm::vec4& o
         case AnimatedProperty::Alpha:
             if (auto* g = go->GetComponent<CanvasGroup>()) { out = glm::vec4(g->alpha, 0, 0, 0); return true; }
             if (auto* g = go->GetComponent<Graphic>()) { out = glm::vec4(g->color.a, 0, 0, 0); return true; }
+            if (auto* r = go->GetComponent<SpriteRenderer>()) { out = glm::vec4(r->color.a, 0, 0, 0); return true; }
             return false;
         case AnimatedProperty::Color:
             if (auto* g = go->GetComponent<Graphic>()) { out = g->color; return true; }
@@ -84,6 +87,9 @@ bool PropertyTween::Write(GameObject* go, AnimatedProperty property, const glm::
             if (auto* g = go->GetComponent<CanvasGroup>()) { g->alpha = v.x; return true; }
             auto graphics = go->GetComponents<Graphic>();
             for (Graphic* g : graphics) g->color.a = v.x;
+            // World sprites fade too.
+            if (graphics.empty())
+                if (auto* r = go->GetComponent<SpriteRenderer>()) { r->color.a = v.x; return true; }
             return !graphics.empty();
         }
         case AnimatedProperty::Color: {

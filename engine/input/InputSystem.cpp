@@ -65,6 +65,17 @@ void InputSystem::PollInput() {
     auto q = std::move(queued_);
     queued_.clear();
     for (auto& e : q) e(*this);
+    PumpSdlEvents();
+}
+
+void InputSystem::PumpSdlEvents() {
+    // Without SDL's event queue (no window, no pads) only injected events count.
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (windowHook_ && windowHook_(&e)) continue;
+        HandleSdl(&e);
+    }
 }
 
 void InputSystem::Key(const std::string& rawName, bool down) {

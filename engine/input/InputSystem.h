@@ -11,15 +11,27 @@
 
 namespace qe {
 
-// The input state of one engine; Input's static functions read it. At the
-// start of each frame it ends the previous frame's transitions and applies
-// queued synthetic events; SDL events from the window pump follow.
+// The input state of one engine; Input's static functions read it. It is
+// the one reader of SDL's event queue: at the very start of each frame, before
+// anything reads input, it ends the previous frame's transitions, applies
+// queued synthetic events and then takes in every SDL event waiting. Window
+// and application events go to the window's handler. Nothing clears the
+// state again until the next frame starts, so every reader in the frame (the
+// UI's event system, the game's controls) sees the same presses.
 class InputSystem final : public Subsystem {
 public:
     InputSystem();
     ~InputSystem() override;
     void PollInput() override;
-    int order() const override { return -100; }
+    int order() const override { return kOrder; }
+    // Runs before every other subsystem's input step.
+    static constexpr int kOrder = -1000;
+
+    // The window's share of the SDL events (quit, resize, focus, going to the
+    // background): called with each SDL_Event first; returning true keeps the
+    // event from the input state.
+    using EventHook = std::function<bool(const void* sdlEvent)>;
+    void SetWindowEventHook(EventHook hook) { windowHook_ = std::move(hook); }
 
     // Event application (immediate).
     void Key(const std::string& name, bool down);
@@ -52,6 +64,8 @@ public:
 private:
     Pointer* Find(int id);
     int FingerIndex(int64_t sdlFinger, bool create);
+    void PumpSdlEvents();
+    EventHook windowHook_;
     std::vector<std::function<void(InputSystem&)>> queued_;
     std::vector<std::function<void(InputSystem&)>> lateEnds_;
     std::map<int64_t, int> fingers_;

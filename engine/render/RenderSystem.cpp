@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -96,6 +97,10 @@ RenderSystem::RenderSystem() {
     }
     Screen::SetFullScreenHandler(&FullScreenToggle);
     Input::OpenDevices();
+    // The input layer reads the event queue at the start of each frame and
+    // hands the window its events.
+    input_ = &Engine::Get().GetSubsystem<InputSystem>();
+    input_->SetWindowEventHook([this](const void* e) { return HandleWindowEvent(e); });
     uiMaterial_ = Material::Create("UI/Default");
     glFrontFace(GL_CW);  // front faces wind clockwise on screen
     Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
@@ -106,36 +111,34 @@ RenderSystem::~RenderSystem() {
     if (TextMeasurer::current() == &text_) TextMeasurer::SetCurrent(nullptr);
     Screen::SetFullScreenHandler(nullptr);
     if (g_system == this) g_system = nullptr;
+    // The input layer is torn down after the renderer (it runs earlier in the frame).
+    if (input_) input_->SetWindowEventHook(nullptr);
     window_.Close();
 }
 
-void RenderSystem::PollInput() {
-    if (!window_.isOpen()) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT: Engine::Get().Quit(); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                window_.RefreshSize();
-            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Get().Quit();
-            // A minimised window is a game sent to the background.
-            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetApplicationPaused(true);
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetApplicationPaused(false);
-            break;
-        case SDL_APP_WILLENTERBACKGROUND: Engine::Get().SetApplicationPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: Engine::Get().SetApplicationPaused(false); break;
-        case SDL_KEYDOWN:
-            // Alt+Enter and F11 switch full screen.
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
-                                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-                window_.SetFullScreen(!window_.fullScreen());
-                break;
-            }
-            Input::HandleSdlEvent(&e);
-            break;
-        default: Input::HandleSdlEvent(&e); break;
+bool RenderSystem::HandleWindowEvent(const void* event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    switch (e.type) {
+    case SDL_QUIT: Engine::Get().Quit(); return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+            window_.RefreshSize();
+        else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::Get().Quit();
+        // A minimised window is a game sent to the background.
+        else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Engine::Get().SetApplicationPaused(true);
+        else if (e.window.event == SDL_WINDOWEVENT_RESTORED) Engine::Get().SetApplicationPaused(false);
+        return true;
+    case SDL_APP_WILLENTERBACKGROUND: Engine::Get().SetApplicationPaused(true); return true;
+    case SDL_APP_DIDENTERFOREGROUND: Engine::Get().SetApplicationPaused(false); return true;
+    case SDL_KEYDOWN:
+        // Alt+Enter and F11 switch full screen.
+        if (!e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            window_.SetFullScreen(!window_.fullScreen());
+            return true;
         }
+        return false;
+    default: return false;
     }
 }
 

@@ -13,6 +13,7 @@
 namespace qe {
 
 class Camera;
+class InputSystem;
 class Material;
 class RenderTexture;
 class Shader;
@@ -20,7 +21,8 @@ class Texture;
 class SpriteRenderer;
 class TextRenderer;
 
-// The renderer: owns the window and its GL context, pumps window events,
+// The renderer: owns the window and its GL context, handles window events
+// (the input layer reads SDL's queue and hands them over),
 // draws every enabled camera (lowest depth first) and then the UI draw lists
 // above the scene. Without a context (--no-render, or no GL available) it
 // does nothing but keep the frame's draw lists from piling up.
@@ -36,7 +38,6 @@ public:
     Window& window() { return window_; }
     TextEngine& text() { return text_; }
 
-    void PollInput() override;
     void Render() override;
     int order() const override { return 100; }
 
@@ -71,6 +72,9 @@ public:
 
 private:
     struct Item;
+    // Window and application events from the input layer; true when taken here.
+    bool HandleWindowEvent(const void* sdlEvent);
+    InputSystem* input_ = nullptr;
     bool UseMaterial(const Material& m, const std::shared_ptr<Texture>& mainTex, const glm::mat4& model,
                      const glm::mat4& viewProjection, bool flipWinding = false);
     void FlushBatch(const glm::mat4& viewProjection);

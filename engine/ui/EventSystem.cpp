@@ -194,10 +194,30 @@ void EventSystem::InjectKey(const std::string& rawKey, bool down) {
     else if (key == "left") InjectNavigation(MoveDirection::Left);
     else if (key == "right") InjectNavigation(MoveDirection::Right);
     else if (key == "return" || key == "enter" || key == "keypad enter") {
-        if (GameObject* sel = selected_.get())
-            if (sel->activeInHierarchy())
-                if (auto* s = FindEventHandler<ISubmitHandler>(sel)) s->OnSubmit();
+        GameObject* sel = selected_.get();
+        if (!sel || !sel->activeInHierarchy()) {
+            // Nothing focused: the press only brings up the default focus.
+            SelectFirst();
+            return;
+        }
+        if (auto* s = FindEventHandler<ISubmitHandler>(sel)) s->OnSubmit();
     }
+}
+
+bool EventSystem::SelectFirst() {
+    GameObject* first = firstSelectedGameObject.get();
+    if (!first || !first->activeInHierarchy()) return false;
+    firstGiven_ = first;
+    SetSelectedGameObject(first);
+    return true;
+}
+
+void EventSystem::Update() {
+    GameObject* first = firstSelectedGameObject.get();
+    if (!first || first == firstGiven_.get()) return;
+    GameObject* sel = selected_.get();
+    if (sel && sel->activeInHierarchy()) return;
+    SelectFirst();
 }
 
 void EventSystem::InjectGamepadButton(int button, bool down) {
@@ -210,11 +230,7 @@ void EventSystem::InjectNavigation(MoveDirection dir) {
     GameObject* sel = selected_.get();
     Selectable* current = sel && sel->activeInHierarchy() ? sel->GetComponent<Selectable>() : nullptr;
     if (!current || !current->isActiveAndEnabled()) {
-        GameObject* first = firstSelectedGameObject.get();
-        if (first && first->activeInHierarchy()) {
-            SetSelectedGameObject(first);
-            return;
-        }
+        if (SelectFirst()) return;
         // Reading order: the top-most, then left-most interactable selectable.
         Selectable* best = nullptr;
         glm::vec2 bestPos{0};

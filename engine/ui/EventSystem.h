@@ -51,8 +51,12 @@ public:
 
     GameObject* selectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* go);
-    // Selected when navigation starts with nothing selected.
+    // A screen's default focus: selected once when it is set while nothing is
+    // selected (so Return or the pad's confirm press it at once), and again
+    // whenever navigation or a confirm press starts with nothing selected.
     Ref<GameObject> firstSelectedGameObject;
+
+    void Update() override;
 
     void AddKeyHandler(IKeyHandler* handler);
     void RemoveKeyHandler(IKeyHandler* handler);
@@ -78,6 +82,10 @@ private:
     void UpdateHover(PointerState& p, GameObject* over);
     std::map<int, PointerState> pointers_;
     Ref<GameObject> selected_;
+    // The default focus last given out, so a pointer that clears the
+    // selection is not overruled every frame.
+    Ref<GameObject> firstGiven_;
+    bool SelectFirst();
     std::vector<IKeyHandler*> keyHandlers_;
     std::vector<Selectable*> selectables_;
 };

@@ -238,6 +238,7 @@ void BuildRunDisplay(qe::GameObject* root, UIScript* ui) {
     auto* lowFuel = Ui::Label(hud, "LowFuel", HudText::GetUpper("hud.lowFuel", "Low fuel"), {0, 1}, {0, 1}, {30, -92},
                               {200, 30}, 22, qe::TextAlign::MiddleLeft, kBrake);
     ui->lowFuelText = lowFuel->gameObject();
+    lowFuel->gameObject()->SetActive(false);
     auto* alarm = Ui::Label(hud, "OutOfFuelAlarm", HudText::GetUpper("hud.outOfFuel", "Out of fuel"), {0, 1}, {0, 1},
                             {30, -92}, {260, 30}, 22, qe::TextAlign::MiddleLeft, kBrake);
     ui->outOfFuelAlarm = alarm->gameObject();
@@ -297,6 +298,7 @@ void BuildRunDisplay(qe::GameObject* root, UIScript* ui) {
     auto* xGas = Pedal(extended, "Gas", HudText::GetUpper("hud.gas", "Gas"), {1, 0}, {1, 0}, {-28, 28}, {150, 190}, kGas,
                        "hud:arrow", 0, {"right", "w", "space"}, {"dpright", "a"});
     extended->SetActive(false);
+    ui->extendedControlsPanel = extended;
     ui->goButtons = {gas, xGas};
     ui->stopButtons = {brake, xBrake};
     ui->tiltForwardsButtons = {xForward};
@@ -495,11 +497,12 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
     ui->doubledCoinsPanel = doubled;
 
     // Double earnings for an advert.
-    auto* adButton = Ui::Button(card, "DoubleEarnings", "", {0.5f, 1}, {0.5f, 0.5f}, {0, -392}, {420, 58}, kBlue);
+    // Caption on the left, the offer (coin and amount) on the right, apart.
+    auto* adButton = Ui::Button(card, "DoubleEarnings", "", {0.5f, 1}, {0.5f, 0.5f}, {0, -392}, {460, 58}, kBlue);
     Ui::Label(adButton->gameObject(), "Label", HudText::GetUpper("gameover.doubleEarnings", "Watch advert: double"),
-              {0, 0.5f}, {0, 0.5f}, {26, 0}, {280, 44}, 20, qe::TextAlign::MiddleLeft);
-    Ui::Icon(adButton->gameObject(), "CoinIcon", "hud:coin", {1, 0.5f}, {-110, 0}, 30, kGold);
-    ui->rewardOfferText = Ui::Label(adButton->gameObject(), "Offer", "", {1, 0.5f}, {0, 0.5f}, {-90, 0}, {80, 44}, 24,
+              {0, 0.5f}, {0, 0.5f}, {22, 0}, {270, 44}, 18, qe::TextAlign::MiddleLeft);
+    Ui::Icon(adButton->gameObject(), "CoinIcon", "hud:coin", {1, 0.5f}, {-122, 0}, 30, kGold);
+    ui->rewardOfferText = Ui::Label(adButton->gameObject(), "Offer", "", {1, 0.5f}, {0, 0.5f}, {-100, 0}, {90, 44}, 24,
                                     qe::TextAlign::MiddleLeft, kGold);
     auto* bubble = Ui::Icon(adButton->gameObject(), "Bubble", "hud:circle", {1, 1}, {-6, -6}, 20, kAccent);
     auto* watch = adButton->gameObject()->AddComponent<WatchAdButton>();
@@ -507,13 +510,13 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
     watch->button = adButton;
     watch->bubble = bubble;
     adButton->onClick.AddListener([self] {
-        if (self && self->watchAdButton) self->watchAdButton->OnClick();
+        if (self) self->WatchDoubleEarningsAdvert();
     });
     watch->onAdShown.AddListener([self](bool completed) {
         if (self) self->OnAdShown(completed);
     });
     ui->watchAdButton = watch;
-    auto* reward = Ui::Label(card, "Reward", "", {0.5f, 1}, {0.5f, 0.5f}, {0, -392}, {420, 44}, 24,
+    auto* reward = Ui::Label(card, "Reward", "", {0.5f, 1}, {0.5f, 0.5f}, {0, -392}, {460, 44}, 24,
                              qe::TextAlign::MiddleCenter, kGold);
     reward->gameObject()->SetActive(false);
     ui->rewardText = reward;
@@ -533,15 +536,17 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
     Ui::Label(garageBadge, "Mark", "!", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {28, 28}, 20, qe::TextAlign::MiddleCenter);
     garageBadge->SetActive(false);
     ui->garageBadge = garageBadge;
-    auto* next = Ui::Button(card, "Next", HudText::GetUpper("gameover.next", "Next"), {0.5f, 0}, {0.5f, 0}, {210, 28},
-                            {190, 64}, kGas, 24);
+    // The next level's name sits on the Next button, under its caption.
+    auto* next = Ui::Button(card, "Next", "", {0.5f, 0}, {0.5f, 0}, {210, 28}, {190, 64}, kGas, 24);
+    Ui::Label(next->gameObject(), "Label", HudText::GetUpper("gameover.next", "Next"), {0.5f, 0.5f}, {0.5f, 0.5f},
+              {0, 9}, {190, 36}, 24, qe::TextAlign::MiddleCenter);
     next->onClick.AddListener([self] {
         if (self) self->Next();
     });
     ui->nextButton = next->gameObject();
-    auto* nextPanel = Ui::Rect(card, "NextLevel", {0.5f, 0}, {0.5f, 0}, {210, 100}, {220, 30})->gameObject();
-    ui->nextLevelName = Ui::Label(nextPanel, "Name", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {220, 30}, 18,
-                                  qe::TextAlign::MiddleCenter, kMuted);
+    auto* nextPanel = Ui::Rect(next->gameObject(), "NextLevel", {0.5f, 0}, {0.5f, 0}, {0, 4}, {180, 22})->gameObject();
+    ui->nextLevelName = Ui::Label(nextPanel, "Name", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 22}, 15,
+                                  qe::TextAlign::MiddleCenter, {1, 1, 1, 0.85f});
     nextPanel->SetActive(false);
     ui->nextLevelPanel = nextPanel;
     ui->leaderboard = Ui::Rect(card, "Leaderboard", {0.5f, 0}, {0.5f, 0}, {0, 110}, {600, 40})->gameObject();

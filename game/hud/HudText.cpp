@@ -4,18 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/Level.h"
 #include "game/localization/Formatters.h"
 #include "game/localization/Localization.h"
 #include "game/localization/TimeFormat.h"
+#include "game/online/ServerManager.h"
 
 namespace qx {
 
 namespace {
-// Times are shown rounded down; a ride time stored as hundredths (12.39 is
-// 12.3899998 as a float) must not lose its last digit on the way.
-constexpr float kTimeGuard = 1e-4f;
-
-float ShownTime(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds + kTimeGuard : 0.0f; }
+float ShownTime(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f; }
 }  // namespace
 
 std::string HudText::Get(const std::string& key, const std::string& fallback) {
@@ -56,5 +54,14 @@ std::string HudText::MinutesSeconds(float seconds) {
 }
 
 std::string HudText::Duration(int64_t seconds) { return TimeFormat::formatTime(seconds < 0 ? 0 : seconds); }
+
+std::string HudText::LevelName(const Level& level) {
+    const std::string label = level.label.empty() ? level.identifier : level.label;
+    if (!level.world) return label;
+    if (ServerManager::RemoteConfiguration().numberedWorlds) return level.world->label + "-" + label;
+    std::string world = level.world->identifier;
+    if (!world.empty()) world[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(world[0])));
+    return Get("world." + level.world->identifier, world) + "\u00A0-\u00A0" + label;
+}
 
 }  // namespace qx

@@ -4,6 +4,8 @@
 
 namespace qx {
 
+class Level;
+
 // Visible texts of the HUD and the result widgets: the localized text of a
 // key (with an English fallback while the key has no translation yet), and
 // the number formats of the current language.
@@ -18,8 +20,9 @@ public:
     // Whole metres: "1,234 m" (the language's unit and separators).
     static std::string Distance(float meters);
     // Seconds with tenths ("12.3") or hundredths ("12.34"), rounded down so a
-    // shown time is never ahead of the clock; minutes appear past 60 s ("1:05.2").
-    // Negative or invalid times show as zero.
+    // shown time is never ahead of the clock; a ride time stored in hundredths
+    // shows exactly those. Minutes appear past 60 s ("1:05.2"). Negative or
+    // invalid times show as zero.
     static std::string TimeTenths(float seconds);
     static std::string TimeHundredths(float seconds);
     // Whole minutes and seconds: 95 gives "1:35".
@@ -28,6 +31,9 @@ public:
     static std::string Coins(int64_t coins);
     // A duration in seconds: "1h 05m", "4m 09s" or "12s".
     static std::string Duration(int64_t seconds);
+    // A level's display name: "F-2" with numbered worlds, else the world's
+    // name and the level's label ("Forest - 2", no-break spaces around the dash).
+    static std::string LevelName(const Level& level);
 };
 
 }  // namespace qx

@@ -37,7 +37,6 @@ void SetText(const qe::Ref<qe::Text>& t, const std::string& text) {
     if (t) t->text = text;
 }
 
-std::string LevelTitle(const Level& level) { return level.label.empty() ? level.identifier : level.label; }
 
 // Plays a panel's animation with "Hidden" set, or hides it at once without one.
 void HidePanel(qe::GameObject* panel, qe::Animator* animator) {
@@ -124,15 +123,17 @@ void UIScript::Update() {
     if (fuelGauge) fuelGauge->value = fuel;
     // 4. Refuel offers follow the low-fuel state.
     if (fuelLow != smoothFuelLow) {
-        SetActive(lowFuelText, fuelLow && !outOfFuel && showRefuel);
         for (auto& t : gemPriceTexts) SetText(t, std::to_string(refuelGems));
         bool adRefuel = refuelAds && MonetizationManager::IsReady(MonetizationManager::PlacementRefuelDeferred);
         for (auto& b : advertRefuelButtons) SetActive(b, adRefuel);
         SetActive(advertRefuelArrow, adRefuel);
         smoothFuelLow = fuelLow;
     }
-    // 5.
-    SetActive(outOfFuelAlarm, !showRefuel && std::abs(fuel) < 1e-3f);
+    // 5. The low-fuel offer and the out-of-fuel alarm share one place under
+    // the gauge: at most one of them shows, following the state every frame.
+    bool alarm = !showRefuel && std::abs(fuel) < 1e-3f;
+    SetActive(outOfFuelAlarm, alarm);
+    SetActive(lowFuelText, fuelLow && !outOfFuel && showRefuel && !alarm);
     SetActive(refuelPromptPanel, outOfFuel);
     SetActive(refuelPrompt, showRefuel);
     if (outOfFuel) HudSeams::TriggerInstructor();
@@ -158,8 +159,29 @@ void UIScript::Update() {
     UpdateKeys();
 }
 
+void UIScript::ShowAdvert(const std::string& placement, std::function<void(bool)> done) {
+    ++advertsShowing_;
+    qe::Ref<UIScript> self(this);
+    MonetizationManager::Show(placement, [self, done = std::move(done)](bool watched) {
+        if (self) self->AdvertEnded();
+        if (done) done(watched);
+    });
+}
+
+void UIScript::AdvertEnded() {
+    advertsShowing_ = std::max(0, advertsShowing_ - 1);
+    advertEndedFrame_ = qe::Time::frameCount();
+}
+
+bool UIScript::advertShowing() const {
+    return advertsShowing_ > 0 || advertEndedFrame_ == qe::Time::frameCount();
+}
+
 void UIScript::UpdateKeys() {
     if (!levelManager) return;
+    // The advert card has the keys while it shows, and the press that closes
+    // it must not also act on the screen under it.
+    if (advertShowing()) return;
     if (!levelManager->playing) {
         if (qe::Input::GetKeyDown("return") || qe::Input::GetKeyDown("escape") || qe::Input::GetGamepadButtonDown("a"))
             Exit();
@@ -327,7 +349,7 @@ void UIScript::GameDidEnd(const PlayerState::Score& score, PlayerState::Score::I
     if (watchAdButton && (coins <= 0 || !Instructor::IsTutorialCompleted())) watchAdButton->Hide();
     ShowNext(completed, GameManager::replaying() ? nullptr : GameManager::nextLevel());
     if (!refuelAds) {
-        MonetizationManager::Show(MonetizationManager::PlacementRefuelDeferred, [self](bool watched) {
+        ShowAdvert(MonetizationManager::PlacementRefuelDeferred, [self](bool watched) {
             if (self) self->refuelAds = watched;
         });
     }
@@ -351,7 +373,14 @@ void UIScript::ApplyCoinDoubler() {
     SetText(doubledCoinsText, HudText::Coins(2 * static_cast<int64_t>(coins)));
 }
 
+void UIScript::WatchDoubleEarningsAdvert() {
+    if (!watchAdButton) return;
+    ++advertsShowing_;  // ended in OnAdShown, which the button always calls
+    watchAdButton->OnClick();
+}
+
 void UIScript::OnAdShown(bool watched) {
+    if (advertsShowing_ > 0) AdvertEnded();
     if (!watched) {
         if (watchAdButton) watchAdButton->Reset();
         return;
@@ -371,14 +400,14 @@ void UIScript::OnAdShown(bool watched) {
 void UIScript::ShowNext(bool show, const std::shared_ptr<Level>& next) {
     SetActive(nextButton, show);
     SetActive(nextLevelPanel, show && next);
-    if (show && next) SetText(nextLevelName, HudText::Upper(LevelTitle(*next)));
+    if (show && next) SetText(nextLevelName, HudText::Upper(HudText::LevelName(*next)));
 }
 
 void UIScript::ShowPostRollInterstitialAndProceed(std::function<void()> action) {
     if (!action) action = [] {};
     if (!refuelAds && MonetizationManager::IsReady(MonetizationManager::PlacementRefuelDeferred)) {
         qe::Ref<UIScript> self(this);
-        MonetizationManager::Show(MonetizationManager::PlacementRefuelDeferred, [self, action](bool watched) {
+        ShowAdvert(MonetizationManager::PlacementRefuelDeferred, [self, action](bool watched) {
             if (!watched) return;  // the player stays; the next attempt shows it again
             if (self) self->refuelAds = true;
             action();
@@ -388,7 +417,7 @@ void UIScript::ShowPostRollInterstitialAndProceed(std::function<void()> action) 
     if (MonetizationManager::IsReady(MonetizationManager::PlacementDoubleEarnings) &&
         MonetizationManager::IsReady(MonetizationManager::PlacementEndOfLevelPostRoll) &&
         MonetizationManager::Pace(MonetizationManager::PlacementEndOfLevelPostRoll)) {
-        MonetizationManager::Show(MonetizationManager::PlacementEndOfLevelPostRoll, [action](bool) { action(); });
+        ShowAdvert(MonetizationManager::PlacementEndOfLevelPostRoll, [action](bool) { action(); });
         return;
     }
     action();
@@ -429,7 +458,7 @@ void UIScript::SendDuel() {
     };
     if (showDuelAd && MonetizationManager::IsReady(MonetizationManager::PlacementDuelsPostRoll) &&
         MonetizationManager::Pace(MonetizationManager::PlacementDuelsPostRoll)) {
-        MonetizationManager::Show(MonetizationManager::PlacementDuelsPostRoll, [send](bool) { send(); });
+        ShowAdvert(MonetizationManager::PlacementDuelsPostRoll, [send](bool) { send(); });
         return;
     }
     send();
@@ -477,7 +506,7 @@ void UIScript::TakePicture(qe::GameObject* character) {
 
 qe::Routine UIScript::RunTakePicture(qe::Ref<qe::GameObject> character) {
     co_await qe::WaitForEndOfFrame{};
-    if (level) SetText(pictureTitle, HudText::Upper(LevelTitle(*level)));
+    if (level) SetText(pictureTitle, HudText::Upper(HudText::LevelName(*level)));
     SetText(pictureDistance, HudText::Distance(static_cast<float>(meters)));
     SetText(pictureTime, HudText::TimeHundredths(time));
     if (!pictureCamera) co_return;
@@ -509,6 +538,8 @@ qe::Routine UIScript::RunTakePicture(qe::Ref<qe::GameObject> character) {
     if (auto captured = HudPicture::Capture(*cam)) {
         pictureTexture = std::move(captured);
         HudImages::SetSprite(pictureImage.get(), HudPicture::SpriteOf(*pictureTexture));
+        // The placeholder's tint would colour the picture: show it as taken.
+        if (pictureImage) pictureImage->color = {1, 1, 1, 1};
     }
     cam->SetEnabled(false);
 }

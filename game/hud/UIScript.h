@@ -222,6 +222,8 @@ class UIScript : public qe::Behaviour {
     void RefuelWithAd();
     void SharePicture();
     void OnAdShown(bool completed);
+    // The double-earnings button: its advert through the button.
+    void WatchDoubleEarningsAdvert();
 
     void ShowInstructions(InstructionType type);
     void HideInstructions();
@@ -235,6 +237,9 @@ class UIScript : public qe::Behaviour {
     // Hooks the control buttons' holds to the four control inputs (done when
     // created; call again after adding buttons).
     void BindControls();
+    // An advert started here is showing (or closed this frame): the HUD's
+    // keys are the advert card's then.
+    bool advertShowing() const;
     // 1 when the player's score wins the duel, 0 for a draw, -1 when it loses.
     static int CompareDuelScores(const PlayerState::Score& player, const PlayerState::Score& opponent);
 
@@ -243,6 +248,11 @@ private:
     qe::Routine HideAfter(qe::Ref<qe::GameObject> target, float seconds);
     void RefreshGarageBadge();
     void UpdateKeys();
+    // Shows an advert through the advertising manager, noting while it shows.
+    void ShowAdvert(const std::string& placement, std::function<void(bool)> done);
+    void AdvertEnded();
+    int advertsShowing_ = 0;
+    int advertEndedFrame_ = -1;
     // Listener registrations belong to one object: a copy starts without them.
     struct Listeners {
         std::vector<std::pair<qe::Ref<qe::Button>, std::pair<int, int>>> buttons;

@@ -20,7 +20,11 @@ std::string TwoDigits(int64_t v) {
 }
 }  // namespace
 
-void Formatters::SetCoinsDividerSource(std::function<int32_t()> source) { DividerSource() = std::move(source); }
+std::function<int32_t()> Formatters::SetCoinsDividerSource(std::function<int32_t()> source) {
+    std::function<int32_t()> old = std::move(DividerSource());
+    DividerSource() = std::move(source);
+    return old;
+}
 
 std::string Formatters::ToFormattedNumber(int64_t number, const Culture& c) {
     // Magnitude as unsigned, so the most negative number has one too.
@@ -52,12 +56,21 @@ std::string Formatters::ToFormattedCoins(int64_t coins) {
 
 std::string Formatters::ToFormattedDistance(int64_t number) { return ToFormattedNumber(number) + Localization::Meter(); }
 
+int64_t Formatters::RideHundredths(float time) {
+    if (!std::isfinite(time) || time <= 0) return 0;
+    // Beyond a hundred years of seconds nothing is a ride; keep the arithmetic whole.
+    if (time > 3.0e9f) time = 3.0e9f;
+    auto hundredths = static_cast<int64_t>(std::floor(static_cast<double>(time) * 100.0));
+    // time × 100 of the float nearest to n hundredths can fall just below n:
+    // such a float stands for n hundredths exactly.
+    if (static_cast<float>(static_cast<double>(hundredths + 1) / 100.0) == time) ++hundredths;
+    return hundredths;
+}
+
 std::string Formatters::ToFormattedRideTime(float time, int fractionDigits, const Culture& c) {
-    const int64_t scale = fractionDigits == 1 ? 10 : 100;
-    const int64_t whole = static_cast<int64_t>(time);  // towards zero
-    int64_t fraction = static_cast<int64_t>(std::floor(static_cast<double>(time) * static_cast<double>(scale))) % scale;
-    if (fraction < 0) fraction += scale;
-    std::string frac = fractionDigits == 1 ? std::to_string(fraction) : TwoDigits(fraction);
+    const int64_t hundredths = RideHundredths(time);
+    const int64_t whole = hundredths / 100;
+    std::string frac = fractionDigits == 1 ? std::to_string(hundredths % 100 / 10) : TwoDigits(hundredths % 100);
     if (whole < 60) return std::to_string(whole) + c.numberDecimalSeparator + frac;
     return std::to_string(whole / 60) + ":" + TwoDigits(whole % 60) + c.numberDecimalSeparator + frac;
 }

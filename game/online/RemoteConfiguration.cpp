@@ -1,6 +1,18 @@
 #include "game/online/RemoteConfiguration.h"
 
+#include "game/localization/Formatters.h"
+#include "game/online/ServerManager.h"
+
 namespace qx {
+
+namespace {
+// Coin amounts everywhere are shown divided by the live configuration's
+// divider: the one stored on the device until the server sends another.
+[[maybe_unused]] const bool kCoinsDividerInstalled = [] {
+    Formatters::SetCoinsDividerSource([] { return ServerManager::RemoteConfiguration().coinsDivider; });
+    return true;
+}();
+}  // namespace
 
 int32_t RemoteConfiguration::GetLevelCoins(const std::string& level) const {
     if (!levelCoins) return 0;

@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Level.h"
 #include "game/hud/HudText.h"
 #include "game/hud/UIScript.h"
@@ -141,6 +142,68 @@ TEST_F(GameUISceneTest, PicturesTheDriverAndSharesIt) {
     ASSERT_TRUE(shared.has_value());
     EXPECT_EQ(shared->width(), picture.width());
     EXPECT_TRUE(Reddish(glm::ivec4(shared->GetPixel(shared->width() / 2, shared->height() / 2))));
+}
+
+// The end screen shows the picture as it was taken: every point of the shown
+// image has the colour of the same point of the captured picture.
+TEST_F(GameUISceneTest, TheEndScreenShowsThePictureInItsOwnColours) {
+    if (!hasGraphics()) GTEST_SKIP() << "No OpenGL ES context (" << graphicsError() << ")";
+    qe::SceneManager::LoadScene("GameUI");
+    Advance(2);
+    qx::UIScript* ui = FindHud();
+    ASSERT_NE(ui, nullptr);
+    auto* main = qe::GameObject::Create("Main Camera");
+    main->tag = "MainCamera";
+    main->transform()->SetPosition({0, 0, -20});
+    main->AddComponent<qe::Camera>()->backgroundColor = {128 / 255.0f, 189 / 255.0f, 242 / 255.0f, 1};  // sky
+    auto* driver = qe::GameObject::Create("Driver");
+    driver->transform()->SetPosition({0, 1, 0});
+    auto& mesh = *driver->AddComponent<qe::MeshFilter>()->mesh;
+    mesh.vertices = {{-1, -0.5f, 0}, {-1, 0.5f, 0}, {1, 0.5f, 0}, {1, -0.5f, 0}};
+    mesh.uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    mesh.subMeshes = {{0, 1, 2, 0, 2, 3}};
+    mesh.RecalculateNormals();
+    auto material = qe::Material::Create("Unlit/Color");
+    material->SetColor({0.9f, 0.3f, 0.1f, 1});
+    driver->AddComponent<qe::MeshRenderer>()->materials = {material};
+    ui->GameDidEnd(qx::PlayerState::Score(0.5f, false, 300, 40, false, false, false),
+                   qx::PlayerState::Score::Improvement::None);
+    ui->TakePicture(driver);
+    Advance(3);
+    ASSERT_TRUE(ui->pictureTexture);
+    const qe::Bitmap& picture = ui->pictureTexture->image();
+    ASSERT_FALSE(picture.empty());
+    qe::Bitmap shown = DrawFrame();
+    Save(shown, "gameui-picture");
+
+    // Where the picture sits on the 1280×720 screen.
+    auto* rect = ui->pictureImage->gameObject()->GetComponent<qe::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const float left = 100, top = 125, width = 360, height = 300;
+    ASSERT_EQ(rect->sizeDelta, glm::vec2(width, height));
+    int compared = 0, driverPoints = 0;
+    for (float v = 0.1f; v < 0.95f; v += 0.1f) {
+        for (float u = 0.1f; u < 0.95f; u += 0.1f) {
+            int px = static_cast<int>(u * static_cast<float>(picture.width()));
+            int py = static_cast<int>(v * static_cast<float>(picture.height()));
+            glm::ivec4 expected(picture.GetPixel(px, py));
+            // Only where the picture is even around the point (not on an edge).
+            bool even = true;
+            for (int d : {-8, 8})
+                even = even && glm::ivec4(picture.GetPixel(px + d, py)) == expected &&
+                       glm::ivec4(picture.GetPixel(px, py + d)) == expected;
+            if (!even) continue;
+            glm::ivec4 actual = At(shown, static_cast<int>(left + u * width), static_cast<int>(top + v * height));
+            EXPECT_TRUE(std::abs(actual.r - expected.r) <= 3 && std::abs(actual.g - expected.g) <= 3 &&
+                        std::abs(actual.b - expected.b) <= 3)
+                << "at " << u << "," << v << ": shown " << actual.r << "," << actual.g << "," << actual.b
+                << " taken " << expected.r << "," << expected.g << "," << expected.b;
+            ++compared;
+            if (expected.r > 200 && expected.b < 60) ++driverPoints;
+        }
+    }
+    EXPECT_GT(compared, 40);
+    EXPECT_GT(driverPoints, 0) << "the driver is in the picture";
 }
 
 }  // namespace

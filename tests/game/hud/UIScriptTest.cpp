@@ -14,6 +14,8 @@
 #include "game/hud/HudPicture.h"
 #include "game/hud/KeyBinding.h"
 #include "game/hud/UIScript.h"
+#include "game/monetization/HouseAdvert.h"
+#include "game/monetization/HouseAdvertService.h"
 #include "game/monetization/MonetizationManager.h"
 #include "game/camera/CameraScript.h"
 #include "game/core/SceneLoader.h"
@@ -204,6 +206,35 @@ TEST_F(UIScriptTest, EscapeTogglesPauseDuringTheRunAndLeavesAfterIt) {
     Tap("escape");
     EXPECT_EQ(ads->shown, (std::vector<std::string>{MonetizationManager::PlacementRefuelDeferred}));
     EXPECT_FALSE(ui->pausePanel->activeSelf());
+}
+
+// The house advert's card over the end screen has the keys: Escape or Return
+// before it may be skipped leave nothing, and the press that skips it does
+// not also leave the screen under it.
+TEST_F(UIScriptTest, KeysWaitWhileTheAdvertCardShows) {
+    qe::AdvertService::SetCurrent(std::make_unique<qx::HouseAdvertService>());
+    ads = nullptr;
+    MonetizationManager::Initialize();
+    ui->refuelAds = false;  // an advert refuel was taken: leaving shows its advert first
+    levelManager->playing = false;
+    Tap("escape");
+    auto* card = qe::FindObjectOfType<qx::HouseAdvert>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->canSkip());
+    Tap("escape");
+    Tap("return");
+    Advance(5);
+    EXPECT_NE(qe::FindObjectOfType<qx::UIScript>(), nullptr) << "still on the end screen";
+    EXPECT_EQ(qe::FindObjectOfType<qx::HouseAdvert>(), card) << "the card stays until it may be skipped";
+
+    Advance(160);  // past the skip delay
+    ASSERT_TRUE(card->canSkip());
+    Tap("escape");
+    Advance(5);
+    EXPECT_EQ(qe::FindObjectOfType<qx::HouseAdvert>(), nullptr) << "skipped";
+    EXPECT_NE(qe::FindObjectOfType<qx::UIScript>(), nullptr) << "a skipped deferred advert keeps the player here";
+    Tap("escape");
+    EXPECT_NE(qe::FindObjectOfType<qx::HouseAdvert>(), nullptr) << "the next try shows it again";
 }
 
 TEST_F(UIScriptTest, AdvertRefuelDefersItsAdvertToTheEndScreen) {

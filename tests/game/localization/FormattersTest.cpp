@@ -14,9 +14,18 @@ using qx::Formatters;
 class FormattersTest : public qxtest::LocalizationFixture {
 protected:
     void TearDown() override {
-        Formatters::SetCoinsDividerSource(nullptr);
+        if (swapped_) Formatters::SetCoinsDividerSource(std::move(saved_));
         LocalizationFixture::TearDown();
     }
+    void SetDivider(std::function<int32_t()> source) {
+        auto old = Formatters::SetCoinsDividerSource(std::move(source));
+        if (!swapped_) saved_ = std::move(old);
+        swapped_ = true;
+    }
+
+private:
+    std::function<int32_t()> saved_;
+    bool swapped_ = false;
 };
 
 // U+202F, the narrow no-break space that groups French and Russian numbers.
@@ -66,10 +75,36 @@ TEST_F(FormattersTest, RideTimesTruncateToHundredthsOrTenths) {
     EXPECT_EQ(Formatters::ToFormattedRideTimeWithTenths(9.25f), "9,2");
 }
 
+// A ride time is kept as whole hundredths in a float: the float nearest to
+// 0.29 is 0.28999999, and it must still show 0.29 (and 2.3 its tenth).
+TEST_F(FormattersTest, StoredHundredthsShowExactly) {
+    const Culture en = Culture::ForLanguage("en");
+    const struct {
+        float time;
+        const char* hundredths;
+        const char* tenths;
+    } cases[] = {
+        {0.29f, "0.29", "0.2"},      {0.57f, "0.57", "0.5"},      {2.3f, "2.30", "2.3"},
+        {12.39f, "12.39", "12.3"},   {59.99f, "59.99", "59.9"},   {1.005f, "1.00", "1.0"},
+        {12.345f, "12.34", "12.3"},  {-3.0f, "0.00", "0.0"},      {599.99f, "9:59.99", "9:59.9"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(Formatters::ToFormattedRideTime(c.time, 2, en), c.hundredths) << c.time;
+        EXPECT_EQ(Formatters::ToFormattedRideTime(c.time, 1, en), c.tenths) << c.time;
+    }
+    // Every stored hundredth up to ten minutes shows as itself.
+    int wrong = 0;
+    for (int64_t n = 0; n < 60000; ++n) {
+        float stored = static_cast<float>(static_cast<double>(n) / 100.0);
+        if (Formatters::RideHundredths(stored) != n && ++wrong < 5) ADD_FAILURE() << n << " hundredths";
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(FormattersTest, CoinsAndDistances) {
     EXPECT_EQ(Formatters::ToFormattedCoins(1234), "1,234");
     int divider = 10;
-    Formatters::SetCoinsDividerSource([&] { return divider; });
+    SetDivider([&] { return divider; });
     EXPECT_EQ(Formatters::ToFormattedCoins(1234), "123");
     divider = 1;
     EXPECT_EQ(Formatters::ToFormattedCoins(1234), "1,234") << "a divider of 1 or less divides nothing";

@@ -40,3 +40,37 @@ TEST(RemoteConfigurationTest, DefaultsAndStoredFormRoundTrip) {
 }
 
 }  // namespace
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "game/core/Utility.h"
+#include "game/hud/HudText.h"
+#include "game/localization/Formatters.h"
+#include "game/online/ServerManager.h"
+#include "support/EngineFixture.h"
+
+namespace qxtest {
+namespace {
+
+class CoinsDividerTest : public EngineFixture {};
+
+// Coin amounts everywhere follow the divider of the stored configuration, and
+// a value the server sends later takes effect at once.
+TEST_F(CoinsDividerTest, CoinsFollowTheStoredAndThenTheLiveDivider) {
+    EXPECT_EQ(qx::Formatters::ToFormattedCoins(1234), "1,234") << "no client, no divider";
+    qx::RemoteConfiguration stored;
+    stored.version = qe::Application::version();
+    stored.coinsDivider = 10;
+    ASSERT_TRUE(qx::Utility::WriteData(qx::ServerManager::RemoteConfigurationName, stored));
+    auto* server = qe::GameObject::Create("Server")->AddComponent<qx::ServerManager>();
+    ASSERT_EQ(qx::ServerManager::instance(), server);
+    EXPECT_EQ(qx::Formatters::ToFormattedCoins(1234), "123");
+    EXPECT_EQ(qx::HudText::Coins(25000), "2,500");
+    server->remoteConfiguration.coinsDivider = 100;  // as merged from a server answer
+    EXPECT_EQ(qx::HudText::Coins(25000), "250");
+    server->remoteConfiguration.coinsDivider = 1;
+    EXPECT_EQ(qx::HudText::Coins(25000), "25,000");
+}
+
+}  // namespace
+}  // namespace qxtest
