@@ -53,6 +53,20 @@ qe::Button* MakeButton(qe::GameObject* parent, const std::string& name, const st
     button->colors.highlightedColor = {1.15f, 1.15f, 1.15f, 1};
     button->colors.selectedColor = {1.2f, 1.2f, 1.2f, 1};
     Label(go, "Label", text, fontSize, qe::TextAlign::MiddleLeft);
+    // A white frame around the button while it has the keyboard or pad focus.
+    auto* focus = Child(go, "Focus");
+    Rect(focus, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    const struct {
+        glm::vec2 anchorMin, anchorMax, size;
+    } bars[] = {{{0, 1}, {1, 1}, {8, 4}}, {{0, 0}, {1, 0}, {8, 4}}, {{0, 0}, {0, 1}, {4, 8}}, {{1, 0}, {1, 1}, {4, 8}}};
+    for (auto& bar : bars) {
+        auto* b = Child(focus, "Bar");
+        Rect(b, bar.anchorMin, bar.anchorMax, {0, 0}, bar.size);
+        auto* image = b->AddComponent<qe::Image>();
+        image->color = {1, 1, 1, 1};
+        image->raycastTarget = false;
+    }
+    focus->SetActive(false);
     return button;
 }
 
@@ -77,6 +91,15 @@ void QuickMenu::Start() {
 }
 
 void QuickMenu::OnDestroy() { GameManager::RemoveStateChanged(stateHandler_); }
+
+void QuickMenu::Update() {
+    auto* events = qe::EventSystem::current();
+    qe::GameObject* focused = events ? events->selectedGameObject() : nullptr;
+    for (qe::Button* button : gameObject()->GetComponentsInChildren<qe::Button>())
+        if (qe::Transform* frame = button->transform()->Find("Focus"))
+            if (frame->gameObject()->activeSelf() != (button->gameObject() == focused))
+                frame->gameObject()->SetActive(button->gameObject() == focused);
+}
 
 void QuickMenu::BuildView() {
     auto* canvasGo = Child(gameObject(), "Canvas");

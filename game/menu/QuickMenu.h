@@ -25,6 +25,7 @@ class QuickMenu : public qe::Behaviour {
     int selectedVehicle = 0;
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     // Re-reads the lists from the game state and redraws the screen.
     void Refresh();
