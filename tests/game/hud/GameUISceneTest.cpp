@@ -4,7 +4,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/ContentStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +15,9 @@
 #include "game/core/Level.h"
 #include "game/hud/HudText.h"
 #include "game/hud/UIScript.h"
+#include "engine/platform/AdvertService.h"
+#include "game/monetization/MonetizationManager.h"
+#include "support/HudAdverts.h"
 #include "support/HudRenderFixture.h"
 
 namespace qxtest {
@@ -142,6 +147,63 @@ TEST_F(GameUISceneTest, PicturesTheDriverAndSharesIt) {
     ASSERT_TRUE(shared.has_value());
     EXPECT_EQ(shared->width(), picture.width());
     EXPECT_TRUE(Reddish(glm::ivec4(shared->GetPixel(shared->width() / 2, shared->height() / 2))));
+}
+
+// Texts of the end screen and the fuel warnings keep clear of each other.
+TEST_F(GameUISceneTest, LabelsKeepClearOfEachOther) {
+    if (!hasGraphics()) GTEST_SKIP() << "No OpenGL ES context (" << graphicsError() << ")";
+    auto service = std::make_unique<HudAdverts>();
+    service->ReadyAll({qx::MonetizationManager::PlacementDoubleEarnings});
+    qe::AdvertService::SetCurrent(std::move(service));
+    qx::MonetizationManager::Initialize();
+    qe::SceneManager::LoadScene("GameUI");
+    Advance(2);
+    qx::UIScript* ui = FindHud();
+    ASSERT_NE(ui, nullptr);
+
+    // Out of fuel where no refuel is offered, low on fuel from the start:
+    // one warning under the gauge, not two on top of each other.
+    ui->showRefuel = false;
+    ui->fuelLow = true;
+    ui->fuel = 0;
+    Advance(2);
+    EXPECT_TRUE(ui->outOfFuelAlarm->activeInHierarchy());
+    EXPECT_FALSE(ui->lowFuelText->activeInHierarchy());
+
+    auto level = qe::ContentStore::Load<qx::Level>("Levels/forest01");
+    auto next = qe::ContentStore::Load<qx::Level>("Levels/forest02");
+    ASSERT_TRUE(level && next);
+    ui->level = level;
+    ui->coins = 1250;
+    ui->GameDidEnd(qx::PlayerState::Score(1, true, 812, 88.5f, true, true, false),
+                   qx::PlayerState::Score::Improvement::None);
+    ui->ShowNext(true, next);
+    ui->watchAdButton->Reset();
+    ui->rewardOfferText->text = qx::HudText::Coins(1250);
+    Advance(5);
+    Save(DrawFrame(), "gameui-labels");
+
+    // The advert button: caption, then the coin and the offer, apart.
+    qe::GameObject* button = ui->watchAdButton->gameObject();
+    auto* caption = button->transform()->Find("Label")->gameObject()->GetComponent<qe::Text>();
+    ASSERT_NE(caption, nullptr);
+    qe::TextRun run;
+    run.text = caption->text;
+    run.font = caption->font;
+    run.size = caption->fontSize;
+    float captionRight = caption->rectTransform()->screenRect().min.x + qe::TextMeasurer::current()->Measure(run, 0).x;
+    qe::Rect coin = button->transform()->Find("CoinIcon")->gameObject()->GetComponent<qe::RectTransform>()->screenRect();
+    EXPECT_LT(captionRight + 4, coin.min.x) << caption->text;
+    EXPECT_LE(coin.max.x, ui->rewardOfferText->rectTransform()->screenRect().min.x + 2);
+    qe::AdvertService::SetCurrent(nullptr);
+
+    // The next level's name is written on the Next button, with its world.
+    ASSERT_TRUE(ui->nextLevelName->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ui->nextLevelName->text, "FOREST\u00A0-\u00A02");
+    qe::Rect name = ui->nextLevelName->rectTransform()->screenRect();
+    qe::Rect nextButton = ui->nextButton->GetComponent<qe::RectTransform>()->screenRect();
+    EXPECT_TRUE(name.min.x >= nextButton.min.x && name.max.x <= nextButton.max.x && name.min.y >= nextButton.min.y &&
+                name.max.y <= nextButton.max.y);
 }
 
 // The end screen shows the picture as it was taken: every point of the shown
