@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/ContentStore.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/run/BalloonScript.h"
 #include "game/run/BalloonSystem.h"
 #include "game/run/CoinScript.h"
 #include "game/run/LevelManager.h"
+#include "game/vehicles/CarScript.h"
 #include "support/EngineFixture.h"
+#include "support/VehicleScene.h"
 
 namespace qxtest {
 namespace {
@@ -64,6 +68,43 @@ TEST_F(CollectableTest, HiddenCollectablesShrinkAway) {
     EXPECT_FALSE(coin->collider->enabled());
     Advance(10, 0.02f);
     EXPECT_EQ(qe::FindGameObject("Coin"), nullptr);
+}
+
+// A shipped coin touched by the shipped car: counted at once, then it grows,
+// shrinks and fades while it flies into the car, and is gone when its
+// animation ends.
+TEST_F(CollectableTest, ShippedCoinsPlayTheirPickUpAnimation) {
+    auto* manager = Manager();
+    auto* car = VehicleScene::Spawn("Prefabs/Vehicles/rusty", {0, 0});
+    ASSERT_NE(car, nullptr);
+    qe::GameObject* coinTemplate = qe::ContentStore::LoadPrefab("Prefabs/Level/coin_gold");
+    ASSERT_NE(coinTemplate, nullptr);
+    auto* coinGo = qe::Instantiate(coinTemplate);
+    coinGo->transform()->SetPosition({3, 1.5f, 0});
+    qe::Ref<qe::GameObject> alive(coinGo);
+    auto* coin = coinGo->GetComponent<qx::CoinScript>();
+    ASSERT_NE(coin, nullptr);
+    coin->levelManager = manager;
+    Advance(1);
+    ASSERT_TRUE(coin->animation) << "the coin has a pick-up animation";
+    qe::Transform* visual = coin->child.get();
+    ASSERT_NE(visual, nullptr);
+    auto* sprite = visual->gameObject()->GetComponent<qe::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+
+    coin->OnTriggerEnter2D(car->GetComponentInChildren<qe::Collider2D>());
+    EXPECT_EQ(manager->coins, 500);
+    float start = glm::distance(coinGo->transform()->position(), coin->vehicle->chassisCenter());
+    Advance(5, 0.02f);  // 0.1 s
+    ASSERT_TRUE(alive);
+    EXPECT_GT(visual->localScale().x, 1.2f) << "pops up first";
+    Advance(15, 0.02f);  // 0.4 s
+    ASSERT_TRUE(alive);
+    EXPECT_LT(visual->localScale().x, 0.7f);
+    EXPECT_LT(sprite->color.a, 0.6f);
+    EXPECT_LT(glm::distance(coinGo->transform()->position(), coin->vehicle->chassisCenter()), start * 0.4f);
+    Advance(6, 0.02f);
+    EXPECT_FALSE(alive);
 }
 
 // Each balloon bursts once into its own confetti, which clears itself away;
