@@ -174,8 +174,9 @@ qe::Button* Pedal(qe::GameObject* parent, const std::string& name, const std::st
     auto* go = b->gameObject();
     auto* icon = Ui::Icon(go, "Icon", arrow, {0.5f, 0.6f}, {0, 0}, size.x * 0.42f, {1, 1, 1, 0.95f});
     icon->transform()->SetLocalEulerAngles({0, 0, arrowAngle});
-    Ui::Label(go, "Label", text, {0.5f, 0}, {0.5f, 0}, {0, 14}, {size.x, 30}, 20, qe::TextAlign::MiddleCenter,
-              {1, 1, 1, 0.9f});
+    // The narrower pedals of the extended layout take a smaller caption ("LEAN FORWARD" fits).
+    Ui::Label(go, "Label", text, {0.5f, 0}, {0.5f, 0}, {0, 14}, {size.x, 30}, size.x < 160 ? 16.0f : 20.0f,
+              qe::TextAlign::MiddleCenter, {1, 1, 1, 0.9f});
     auto* binding = go->AddComponent<KeyBinding>();
     binding->keys = std::move(keys);
     binding->gamepadButtons = std::move(pads);
