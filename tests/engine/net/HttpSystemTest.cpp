@@ -1,9 +1,3 @@
-#include <arpa/inet.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -13,11 +7,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/net/HttpSystem.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace {
 
-// A real HTTP server on a loopback port, serving on its own thread.
-class LoopbackServer {
+using qxtest::RunUntilDone;
+
+// The routes these tests use, on a real loopback server.
+class LoopbackServer : public qxtest::LoopbackHttpServer {
 public:
     LoopbackServer() {
         server.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
@@ -38,39 +35,10 @@ public:
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(64 * 1024, 'x'), "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Start();
     }
-    ~LoopbackServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-    httplib::Server server;
-    int port = 0;
     std::string seenHeader;
-    std::thread thread;
 };
-
-// A loopback port that was free a moment ago and has no listener.
-int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
-// Polls as a frame loop would until the request is done (at most ~5 s).
-void RunUntilDone(qe::HttpSystem& http, const qe::HttpRequest& request) {
-    for (int i = 0; i < 500 && !request.isDone(); ++i) http.Poll(10);
-}
 
 TEST(HttpSystemTest, AnswersReachTheRequestWithTheirStatus) {
     LoopbackServer server;
@@ -102,7 +70,7 @@ TEST(HttpSystemTest, AnswersReachTheRequestWithTheirStatus) {
 
 TEST(HttpSystemTest, TransportFailuresFinishWithAnError) {
     LoopbackServer server;
-    int closedPort = FreeLoopbackPort();  // nothing listens there
+    int closedPort = qxtest::LoopbackHttpServer::FreePort();  // nothing listens there
     qe::HttpSystem http;
 
     auto refused = std::make_shared<qe::HttpRequest>("GET", "http://127.0.0.1:" + std::to_string(closedPort) + "/");
