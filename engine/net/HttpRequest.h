@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     float timeoutSeconds = 30;
     float connectTimeoutSeconds = 10;
     size_t maxResponseBytes = 16u << 20;
+    // When set, replaces the system's certificate check for HTTPS: called
+    // with the server certificate (DER) during the handshake; false rejects
+    // it and the request ends with a network error.
+    std::function<bool(const std::vector<uint8_t>& certificate)> certificateHandler;
 
     // Adds a header, replacing one of the same name (names compare without case).
     void SetHeader(const std::string& name, const std::string& value);

@@ -1,6 +1,8 @@
 #include "engine/net/HttpSystem.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <mutex>
 #include <string>
@@ -28,6 +30,25 @@ namespace {
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The request's certificate handler stands in for OpenSSL's chain check.
+int CheckCertificate(X509_STORE_CTX* store, void* arg) {
+    auto* request = static_cast<HttpRequest*>(arg);
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    int n = leaf ? i2d_X509(leaf, nullptr) : -1;
+    if (n <= 0) return 0;
+    std::vector<uint8_t> der(static_cast<size_t>(n));
+    unsigned char* p = der.data();
+    i2d_X509(leaf, &p);
+    if (request->certificateHandler(der)) return 1;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
+    return 0;
+}
+
+CURLcode SetupTls(CURL*, void* sslContext, void* request) {
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), &CheckCertificate, request);
+    return CURLE_OK;
 }
 
 }  // namespace
@@ -83,6 +104,14 @@ void HttpSystem::Send(const std::shared_ptr<HttpRequest>& request) {
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeoutSeconds * 1000));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->connectTimeoutSeconds * 1000));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (request->certificateHandler) {
+        // The handler checks the host name itself, against the certificate's common name.
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &SetupTls);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, request.get());
+        // A session resumed from an earlier handshake would skip the handler.
+        curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    }
     if (request->method == "GET") {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
