@@ -8,8 +8,11 @@ bool WebRequestExtension::isValid(const qe::HttpRequest& request) {
 
 std::optional<nlohmann::json> WebRequestExtension::response(const qe::HttpRequest& request) {
     if (!isValid(request)) return std::nullopt;
-    const auto& bytes = request.response;
-    nlohmann::json parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    return ParseObject(request.response.data(), request.response.size());
+}
+
+std::optional<nlohmann::json> WebRequestExtension::ParseObject(const uint8_t* data, size_t size) {
+    nlohmann::json parsed = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }

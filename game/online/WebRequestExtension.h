@@ -16,6 +16,8 @@ public:
     // The body as a JSON object when the request is valid; none otherwise
     // (not JSON, not valid UTF-8, or another top-level type).
     static std::optional<nlohmann::json> response(const qe::HttpRequest& request);
+    // The bytes as a JSON object, or none.
+    static std::optional<nlohmann::json> ParseObject(const uint8_t* data, size_t size);
 };
 
 }  // namespace qx
