@@ -14,6 +14,8 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+# A real HTTP server for the tests of the HTTP client (and, later, the game server).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 add_library(qx_deps INTERFACE)
 target_include_directories(qx_deps SYSTEM INTERFACE /usr/include/stb ${OPENAL_INCLUDE_DIR})
