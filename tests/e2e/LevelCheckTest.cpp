@@ -109,6 +109,26 @@ TEST(LevelCheck, ALevelTheSettingsListButCannotLoadFails) {
     EXPECT_NE(r.out.find("the game settings have problems"), std::string::npos) << r.out;
 }
 
+// A map with a field of the wrong type, or a level without a finish: the
+// headless ride exits 1 naming the map and object instead of aborting or
+// handing out a finished ride.
+TEST(LevelCheck, RunExitsOneOnABrokenMap) {
+    ContentCopy content;
+    auto map = content.Read("levels/intro01.tmj");
+    for (auto& layer : map["layers"])
+        for (auto& o : layer["objects"])
+            if (o["type"] == "FuelCan") o["id"] = "abc";
+    content.Write("levels/intro01.tmj", map);
+    std::ofstream(content.root / "levels" / "intro02.tmj") << R"({"type":[]})";
+    struct Case { const char* level; const char* why; };
+    for (Case c : {Case{"intro01", "intro01: object #"}, Case{"intro02", "intro02: not a Tiled map"}}) {
+        ToolRun r = Tool(std::string("run --level ") + c.level + " --autopilot --seconds 5", content.Env());
+        EXPECT_EQ(r.status, 1) << c.level << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string("Level ") + c.level + " cannot be loaded: " + c.why), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("\"finished\""), std::string::npos) << r.out;
+    }
+}
+
 TEST(LevelCheck, UnknownLevelExitsTwo) {
     ToolRun r = Tool("level check forest01 nowhere");
     EXPECT_EQ(r.status, 2);
