@@ -23,7 +23,7 @@ public:
     static constexpr int MaxJsonDepth = 128;         // nesting of arrays and objects in the text
     static constexpr int MaxGroupDepth = 32;         // group layers inside group layers
     static constexpr size_t MaxObjects = 5000;
-    static constexpr size_t MaxPoints = 200000;      // polyline and polygon vertices, all objects together
+    static constexpr size_t MaxPoints = 50000;       // polyline and polygon vertices, all objects together
     static constexpr double MaxCoordinate = 100000;  // world units from the origin, on either axis
     static constexpr double MinPixelsPerUnit = 0.01, MaxPixelsPerUnit = 10000;
 

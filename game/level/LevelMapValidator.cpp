@@ -53,7 +53,7 @@ std::vector<std::string> LevelMapValidator::Check(const LevelMap& map) {
         problem("\"leftLimit\" must be a number from -" + Number(MaxLeftLimit) + " to " + Number(MaxLeftLimit));
 
     bool checkpoint[3] = {false, false, false};
-    size_t fuelCans = 0, coinSlots = 0;
+    size_t fuelCans = 0, coinSlots = 0, headlights = 0;
     for (const LevelMap::Object& o : map.objects) {
         if (o.type == "Checkpoint") {
             auto index = o.properties.find("index");
@@ -66,6 +66,8 @@ std::vector<std::string> LevelMapValidator::Check(const LevelMap& map) {
                 checkpoint[i] = true;
         } else if (o.type == "FuelCan") {
             ++fuelCans;
+        } else if (o.type == "Headlights") {
+            ++headlights;
         } else if (o.type == "CoinGroup") {
             coinSlots += o.points.size();
         } else if (o.type == "CoinSpawner") {
@@ -82,6 +84,9 @@ std::vector<std::string> LevelMapValidator::Check(const LevelMap& map) {
     }
     if (fuelCans > MaxFuelCans)
         problem(std::to_string(fuelCans) + " fuel cans; a level may have at most " + std::to_string(MaxFuelCans));
+    if (headlights > MaxHeadlights)
+        problem(std::to_string(headlights) + " headlight zones; a level may have at most " +
+                std::to_string(MaxHeadlights));
     if (coinSlots > MaxCoinSlots)
         problem(std::to_string(coinSlots) + " coin slots; a level may have at most " + std::to_string(MaxCoinSlots));
     return problems;

@@ -16,6 +16,7 @@ public:
     static constexpr int MaxCoinValue = 1000000;   // targetCoinValue
     static constexpr size_t MaxCoinSlots = 10000;  // vertices of all coin groups
     static constexpr size_t MaxFuelCans = 1000;
+    static constexpr size_t MaxHeadlights = 500;    // headlight zones
     static constexpr double MaxGravity = 1000;      // either axis, units per second squared
     static constexpr double MaxLeftLimit = 1000000; // metres
     static constexpr double MaxDensity = 1000;      // |slope| and |intercept| of the coin spawner

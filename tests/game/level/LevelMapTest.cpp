@@ -113,8 +113,8 @@ TEST(LevelMapTest, RefusesHostileMapsNamingTheMapAndObject) {
         {Nested(40), "layer \"g\": group layers are nested deeper than 32 levels"},
         {MapWith(R"([{"id": 1, "properties": [{"name": "deep", "value": )" + std::string(200, '[') + std::string(200, ']') + "}]}]"), "nested deeper"},
         {MapWith(Repeated(R"({"type": "FuelCan", "x": 1, "y": 1})", 5001)), "more than 5000 objects"},
-        {MapWith(Repeated(R"({"type": "CoinGroup", "polyline": )" + Repeated(R"({"x": 1, "y": 1})", 1000) + "}", 201)),
-         "more than 200000 polyline and polygon points"},
+        {MapWith(Repeated(R"({"type": "CoinGroup", "polyline": )" + Repeated(R"({"x": 1, "y": 1})", 1000) + "}", 51)),
+         "more than 50000 polyline and polygon points"},
     };
     for (const Case& c : cases) {
         std::string error;

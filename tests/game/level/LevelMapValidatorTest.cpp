@@ -115,6 +115,7 @@ TEST(LevelMapValidatorTest, RefusesBrokenLevelsNamingMapAndObject) {
         {"object 9: \"scale\" must lie within", [](nlohmann::json& m) { SetProperty(*Find(m, 9), "scale", 1e30); }},
         {"object 9: \"scale\" must lie within", [](nlohmann::json& m) { SetProperty(*Find(m, 9), "z", -1e9); }},
         {"forest09: 1001 fuel cans; a level may have at most 1000", many("FuelCan", 1000, 0)},
+        {"forest09: 501 headlight zones; a level may have at most 500", many("Headlights", 501, 0)},
         {"forest09: 10001 coin slots; a level may have at most 10000", many("CoinGroup", 1, 9999)},
     };
     for (const Case& c : cases) {
