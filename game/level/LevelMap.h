@@ -16,7 +16,7 @@ namespace qx {
 class LevelMap {
 public:
     // What a map may ask for, far above any real level (the longest shipped
-    // one has under 300 objects, 6,000 vertices and reaches 1,300 units).
+    // one has under 300 objects and 1,200 vertices and reaches 1,300 units).
     // A map beyond them is refused, so no one field can make the build work
     // without end.
     static constexpr size_t MaxBytes = 32u << 20;
