@@ -47,8 +47,9 @@ std::string Quote(const std::string& text) {
 }
 
 // Builds the level's scene with the free vehicle, lets its HUD load, and
-// lists what is wrong with it.
-std::vector<std::string> CheckScene(const std::shared_ptr<qx::Level>& level) {
+// lists what is wrong with it; `built` tells whether it has a run controller.
+std::vector<std::string> CheckScene(const std::shared_ptr<qx::Level>& level, bool* built) {
+    *built = false;
     std::vector<std::string> problems;
     if (!qx::LevelLoader::Exists(level->name())) {
         problems.push_back("no map for the scene \"" + level->name() + "\"");
@@ -70,6 +71,7 @@ std::vector<std::string> CheckScene(const std::shared_ptr<qx::Level>& level) {
             engine.Frame(1.0f / 60, 1.0f / 60);
             if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
         }
+        *built = manager != nullptr;
         if (!manager) {
             problems.push_back("the scene has no run controller");
         } else {
@@ -128,7 +130,16 @@ int Check(CheckOptions o) {
     qe::PlayerPrefs::Reload();
     qe::Application::SetPlaying(true);
 
-    auto settings = qe::ContentStore::Load<qx::GameSettings>("GameSettings");
+    std::shared_ptr<qx::GameSettings> settings;
+    std::vector<std::string> settingsProblems;
+    {
+        // A level the settings list but that cannot be loaded is left out of
+        // the game: a problem of the settings.
+        qe::LogCapture log;
+        settings = qe::ContentStore::Load<qx::GameSettings>("GameSettings");
+        for (const auto& entry : log.entries())
+            if (entry.level == qe::LogLevel::Error) settingsProblems.push_back(entry.message);
+    }
     if (!settings) {
         std::fprintf(stderr, "quarrix-tool level check: the game settings cannot be loaded\n");
         return kExitFailure;
@@ -158,9 +169,10 @@ int Check(CheckOptions o) {
     if (status == kExitOk) {
         int bad = 0;
         for (auto& level : levels) {
-            std::vector<std::string> problems = CheckScene(level);
+            bool built = false;
+            std::vector<std::string> problems = CheckScene(level, &built);
             std::string verdict;
-            {
+            if (built) {
                 nlohmann::json ride = AutopilotRun(level->identifier, o);
                 if (ride.is_null()) {
                     problems.push_back("the autopilot run failed");
@@ -182,9 +194,11 @@ int Check(CheckOptions o) {
                 if (!verdict.empty()) std::printf("%s: %s\n", level->identifier.c_str(), verdict.c_str());
             }
         }
+        for (const std::string& p : settingsProblems) std::printf("GameSettings: %s\n", p.c_str());
         std::printf("%zu levels checked, %d with problems\n", levels.size(), bad);
+        if (!settingsProblems.empty()) std::printf("the game settings have problems\n");
         std::fflush(stdout);
-        if (bad) status = kExitFailure;
+        if (bad || !settingsProblems.empty()) status = kExitFailure;
     }
     qe::Application::SetPlaying(false);
     fs::remove_all(scratch, ec);

@@ -21,6 +21,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/camera/CameraScript.h"
+#include "game/level/LevelMapValidator.h"
 #include "game/level/TerrainScript.h"
 #include "game/run/BalloonScript.h"
 #include "game/run/BalloonSystem.h"
@@ -176,15 +177,33 @@ void LevelLoader::Register() {
         if (!Exists(name)) return nullptr;
         return [name](qe::Scene& scene) {
             auto text = qe::ContentStore::ReadText(MapFolder + name);
-            std::string error;
-            auto map = text ? LevelMap::Parse(*text, name, &error) : std::nullopt;
-            if (!map) {
-                qe::Log::Error("Level " + name + " cannot be loaded: " + (text ? error : "the map is missing"));
-                return;
-            }
-            Build(scene, *map);
+            std::string error = name + ": the map is missing";
+            if (text && Load(scene, name, *text, &error)) return;
+            // A refused map is never ridden: the player goes back to the start screen.
+            qe::Log::Error("Level " + name + " cannot be loaded: " + error);
+            if (qe::SceneManager::Exists("Main")) qe::SceneManager::LoadScene("Main");
         };
     });
+}
+
+bool LevelLoader::Load(qe::Scene& scene, const std::string& name, const std::string& text, std::string* error) {
+    auto map = LevelMap::Parse(text, name, error);
+    if (!map) return false;
+    if (auto problems = LevelMapValidator::Check(*map); !problems.empty()) {
+        if (error) {
+            *error = problems.front();
+            for (size_t i = 1; i < problems.size(); ++i) *error += "; " + problems[i].substr(name.size() + 2);
+        }
+        return false;
+    }
+    try {
+        Build(scene, *map);
+        return true;
+    } catch (const std::exception& e) {
+        for (qe::GameObject* root : scene.GetRootGameObjects()) qe::DestroyImmediate(root);
+        if (error) *error = name + ": the level cannot be built: " + e.what();
+        return false;
+    }
 }
 
 void LevelLoader::Build(qe::Scene&, const LevelMap& map) {

@@ -18,7 +18,11 @@ public:
     // Makes every level map loadable as a scene of the same name.
     static void Register();
     static bool Exists(const std::string& name);
-    // Builds the scene of `map` into the scene being loaded.
+    // Reads and checks the map `text` of the level `name` and builds it into
+    // `scene`, the scene being loaded. False, with the reason in `error`
+    // ("<map>: ..."), when the map is refused; nothing of it is left then.
+    static bool Load(qe::Scene& scene, const std::string& name, const std::string& text, std::string* error);
+    // Builds the scene of `map` into the scene being loaded, unchecked.
     static void Build(qe::Scene& scene, const LevelMap& map);
 };
 
