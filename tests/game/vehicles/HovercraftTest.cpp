@@ -201,4 +201,28 @@ TEST_F(HovercraftTest, OverWaterOnlyVerticalLiftActs) {
     }
 }
 
+// Coins, fuel cans and light zones are trigger areas on the default layer: the
+// cushions look through them to the ground below and get no lift from them.
+TEST_F(HovercraftTest, CushionsLookThroughTriggerAreas) {
+    qxtest::VehicleScene::Ground({0, 0}, 40);
+    auto* craft = SpawnCraft({0, 3.0f});
+    // A coin-sized trigger under each cushion, inside its ray's reach.
+    for (auto& c : craft->cushions) {
+        auto* coin = qe::GameObject::Create("Coin");
+        coin->transform()->SetPosition({c->transform()->position().x, 2.7f, 0});
+        auto* box = coin->AddComponent<qe::BoxCollider2D>();
+        box->SetSize({0.6f, 0.6f});
+        box->SetIsTrigger(true);
+    }
+    Advance(2);
+    for (auto& c : craft->cushions) {
+        EXPECT_EQ(c->hitDistance(), 0.0f) << "nothing below within reach";
+        EXPECT_FALSE(c->hitWater());
+    }
+    EXPECT_LT(Body(craft)->velocity().y, -0.2f) << "it falls past the coins";
+    Advance(150);
+    EXPECT_GT(craft->chassis->transform()->position().y, 0.3f);
+    EXPECT_LT(craft->chassis->transform()->position().y, 1.2f) << "it floats over the ground";
+}
+
 }  // namespace

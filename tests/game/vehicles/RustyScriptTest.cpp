@@ -245,6 +245,22 @@ TEST_F(RustyDrivingTest, BrakingOnFlatGroundStopsIt) {
     EXPECT_FALSE(car->driverDown);
 }
 
+// Falling free, nothing holds the wheels up: neither the vehicle's own body
+// nor a coin it falls through counts as ground; landed, they do.
+TEST_F(RustyDrivingTest, OnTheGroundMeansAWheelOnSomethingSolid) {
+    qxtest::VehicleScene::Ground({0, 0}, 40);
+    qxtest::VehicleScene::Ground({0, 4}, 4, 0.0f, 0, true);  // a trigger area on the way down
+    auto* car = SpawnRusty({0, 6.0f});
+    int grounded = 0;
+    for (int i = 0; i < 40; ++i) {
+        Advance(1);
+        grounded += car->vehicleOnGround ? 1 : 0;
+    }
+    EXPECT_EQ(grounded, 0);
+    Advance(100);
+    EXPECT_TRUE(car->vehicleOnGround);
+}
+
 TEST_F(RustyDrivingTest, DroppedUpsideDownItReleasesTheDriver) {
     qxtest::VehicleScene::Ground({0, 0}, 40);
     auto* car = SpawnRusty({0, 3.0f}, 180.0f);
