@@ -54,8 +54,10 @@ TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
         // A weightless body with one cushion at its centre (so that lift gives no
         // torque and only the levelling turns it), tilted 30 degrees nose-up
         // after the cushion took its bearings.
+        // On the ghost layer, which touches nothing but the ground, so that
+        // the solid block the ray starts in does not push it.
         auto* craft = qe::GameObject::Create("Craft");
-        craft->SetLayer(8);
+        craft->SetLayer(13);
         auto* body = craft->AddComponent<qe::Rigidbody2D>();
         body->SetGravityScale(0.0f);
         craft->AddComponent<qe::BoxCollider2D>();
@@ -66,7 +68,7 @@ TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
         cushion->liftForce = 10.0f;
         cushion->autoAdjustInAir = c.autoAdjust;
         qe::GameObject* block = nullptr;
-        if (c.inside) block = qxtest::VehicleScene::Ground({0, 0.5f}, 2.0f, 0.0f, 10, true);
+        if (c.inside) block = qxtest::VehicleScene::Ground({0, 0.5f}, 2.0f, 0.0f, 0);
         Advance(1);
         body->SetRotation(30.0f);
         Advance(2);

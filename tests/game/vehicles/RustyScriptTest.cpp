@@ -238,10 +238,18 @@ TEST_F(RustyDrivingTest, BrakingOnFlatGroundStopsIt) {
     car->stop = true;
     Advance(1);
     EXPECT_FLOAT_EQ(car->rearAxel()->motor.maxMotorTorque, 10000.0f);  // braking, not reversing
+    const float braking = body->velocity().x;
+    int steps = 0;
+    while (body->velocity().x > 0.5f && steps < 200) {
+        Advance(1);
+        ++steps;
+    }
+    // Rear wheel locked: about half the weight brakes, at the tyres' grip.
+    EXPECT_LT(steps * 0.02f, braking / 3.0f) << "braked to a stop from " << braking;
+    // Once slow, the same held control reverses.
     Advance(150);
     car->stop = false;
-    // Stopped: the standard scheme reverses once it is slow, so it may creep back a little.
-    EXPECT_LT(std::abs(body->velocity().x), 1.5f);
+    EXPECT_LT(body->velocity().x, -1.0f);
     EXPECT_FALSE(car->driverDown);
 }
 
