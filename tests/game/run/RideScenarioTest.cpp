@@ -222,8 +222,8 @@ TEST_F(RideScenarioTest, FallingBelowTheLowestGroundEndsAsACrash) {
 // with the first star) and the end screen offers the next level.
 TEST_F(RideScenarioTest, Forest01CrashAfterTheFirstCheckpointCompletesTheLevel) {
     ASSERT_TRUE(Ride("forest01"));
-    qx::BalloonSystem* flag = manager->checkpoint1.get();
-    ASSERT_NE(flag, nullptr);
+    qe::Ref<qx::BalloonSystem> flag(manager->checkpoint1.get());
+    ASSERT_TRUE(flag);
     const size_t balloons = flag->balloonsScript.size();
     ASSERT_GT(balloons, 0u);
     const int32_t checkpoint = manager->checkpoint1Distance;
