@@ -81,8 +81,7 @@ void CameraScript::FixedUpdate() {
     const glm::vec3 p = player->transform()->position() + offset_;
     // The camera stays left of the end; after the finish it moves on only as
     // far as needed to keep a vehicle that rolled on in view.
-    const float right = finished ? std::max(endPosition.x, player->transform()->position().x - KeepInView * halfWidth())
-                                 : endPosition.x;
+    const float right = finished ? std::max(endPosition.x, p.x - KeepInView * halfWidth()) : endPosition.x;
     const glm::vec2 target = finished ? glm::vec2(right, endPosition.y + 2.5f) : glm::vec2(std::min(p.x, right), p.y);
     glm::vec3 velocity{0.0f};
     const glm::vec2 d(target.x - position_.x, target.y - position_.y);

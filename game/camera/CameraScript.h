@@ -46,8 +46,8 @@ class CameraScript final : public qe::Behaviour {
     qe::Camera* camera() const { return camera_.get(); }
     // Half the width of the view at the followed object's depth.
     float halfWidth() const;
-    // After the finish the followed object is kept this far (a share of the
-    // half width) right of the view's centre at most.
+    // After the finish the followed object may drift right of its usual
+    // place in the picture by this share of the half width, no further.
     static constexpr float KeepInView = 0.6f;
     // The background's renderer (the first mesh renderer below the camera), if any.
     qe::Renderer* background() const;

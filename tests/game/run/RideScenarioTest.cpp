@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/core/GameManager.h"
@@ -255,6 +256,35 @@ TEST_F(RideScenarioTest, Forest01CrashAfterTheFirstCheckpointCompletesTheLevel) 
     EXPECT_TRUE(best["forest01"].Completed);
     EXPECT_TRUE(best["forest01"].Star1);
     EXPECT_FALSE(best["forest01"].Star2);
+}
+
+// Past the finish the vehicle brakes and stays in the picture through the
+// whole celebration, up to the end screen.
+TEST_F(RideScenarioTest, TheVehicleStaysInViewThroughTheFinishCelebration) {
+    ASSERT_TRUE(Ride("forest01", "", 11));
+    qx::Autopilot autopilot;
+    autopilot.ReadGround();
+    for (int i = 0; i < 90 * 60 && !manager->finished; ++i) {
+        auto c = autopilot.Drive(*manager);
+        Frame({c.go, c.stop, c.tiltForwards, c.tiltBackwards});
+    }
+    ASSERT_TRUE(manager->finished);
+    auto* view = manager->camera->GetComponent<qe::Camera>();
+    ASSERT_NE(view, nullptr);
+    const float finishSpeed = chassis()->velocity().x;
+    EXPECT_GT(finishSpeed, 5.0f);
+    float widest = 0;
+    for (int i = 0; i < 4 * 60 && manager->playing; ++i) {
+        Frame({});
+        const glm::vec3 p = view->WorldToViewportPoint(chassis()->transform()->position());
+        widest = std::max(widest, p.x);
+        ASSERT_GT(p.x, 0.05f) << "frame " << i;
+        ASSERT_LT(p.x, 0.95f) << "frame " << i << ", the finish was passed at " << finishSpeed;
+        ASSERT_GT(p.y, 0.05f);
+        ASSERT_LT(p.y, 0.95f);
+    }
+    EXPECT_FALSE(manager->playing) << "the end screen came";
+    EXPECT_LT(std::abs(chassis()->velocity().x), 0.5f) << "it stands braked";
 }
 
 // Going to the background during a ride opens the pause panel and stops the

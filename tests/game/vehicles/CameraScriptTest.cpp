@@ -160,7 +160,7 @@ TEST_F(CameraScriptTest, NeverPassesTheEndAndSettlesAboveItWhenFinished) {
     Advance(100);
     const float half = cam->halfWidth();
     EXPECT_GT(half, 5.0f);
-    EXPECT_NEAR(cam->transform()->position().x, 70.0f - qx::CameraScript::KeepInView * half, 0.05f);
+    EXPECT_NEAR(cam->transform()->position().x, 70.0f + cam->offset().x - qx::CameraScript::KeepInView * half, 0.05f);
 }
 
 TEST_F(CameraScriptTest, ZoomOutIsCapped) {
