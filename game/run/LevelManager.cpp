@@ -179,7 +179,7 @@ void LevelManager::Awake() {
     // 11.
     fuelDisabled = ServerManager::RemoteConfiguration().fuelDisabled;
     collectables.clear();
-    for (auto* c : qe::FindObjectsOfType<CollectableScript>()) collectables.emplace_back(c);
+    for (auto* c : SceneComponents<CollectableScript>()) collectables.emplace_back(c);
 }
 
 void LevelManager::SpawnVehicle() {
@@ -226,15 +226,22 @@ void LevelManager::SpawnVehicle() {
         if (auto* head = car->GetComponentInChildren<HeadCollisionScript>(true)) head->SetHat(hat.get());
 }
 
-std::vector<TerrainScript*> LevelManager::GroundPieces() const {
+template <class T>
+std::vector<T*> LevelManager::SceneComponents() const {
     // The level's own scene: while it is being built it is not among the
-    // engine's loaded scenes yet.
-    std::vector<TerrainScript*> out;
+    // engine's loaded scenes yet, and its objects are not awake yet.
+    std::vector<T*> out;
     if (qe::Scene* scene = gameObject()->scene())
         for (auto& object : scene->objects())
-            if (object->activeSelf())  // objects of a scene being built are not awake yet
-                for (auto* terrain : object->GetComponents<TerrainScript>())
-                    if (!terrain->ceiling) out.push_back(terrain);
+            if (object->activeSelf())
+                for (T* component : object->GetComponents<T>()) out.push_back(component);
+    return out;
+}
+
+std::vector<TerrainScript*> LevelManager::GroundPieces() const {
+    std::vector<TerrainScript*> out;
+    for (auto* terrain : SceneComponents<TerrainScript>())
+        if (!terrain->ceiling) out.push_back(terrain);
     return out;
 }
 

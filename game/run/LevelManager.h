@@ -148,6 +148,9 @@ private:
     static constexpr float FallMargin = 2.0f;
     qe::Routine HudSequence();
     void SpawnVehicle();
+    // The components of type T on the level scene's active objects.
+    template <class T>
+    std::vector<T*> SceneComponents() const;
     // The level's ground pieces (ceilings left out).
     std::vector<TerrainScript*> GroundPieces() const;
     // The height of the highest ground at `x` that is not above `y`.

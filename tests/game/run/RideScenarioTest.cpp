@@ -27,6 +27,7 @@
 #include "game/hud/UIScript.h"
 #include "game/run/Autopilot.h"
 #include "game/run/BalloonSystem.h"
+#include "game/run/CollectableScript.h"
 #include "game/run/LevelManager.h"
 #include "game/vehicles/CarScript.h"
 #include "game/vehicles/RustyScript.h"
@@ -262,6 +263,7 @@ TEST_F(RideScenarioTest, Forest01CrashAfterTheFirstCheckpointCompletesTheLevel) 
 // whole celebration, up to the end screen.
 TEST_F(RideScenarioTest, TheVehicleStaysInViewThroughTheFinishCelebration) {
     ASSERT_TRUE(Ride("forest01", "", 11));
+    ASSERT_FALSE(manager->collectables.empty()) << "the run knows its coins and fuel cans";
     qx::Autopilot autopilot;
     autopilot.ReadGround();
     for (int i = 0; i < 90 * 60 && !manager->finished; ++i) {
@@ -284,6 +286,7 @@ TEST_F(RideScenarioTest, TheVehicleStaysInViewThroughTheFinishCelebration) {
         ASSERT_LT(p.y, 0.95f);
     }
     EXPECT_FALSE(manager->playing) << "the end screen came";
+    EXPECT_TRUE(qe::FindObjectsOfType<qx::CollectableScript>().empty()) << "what was left is cleared away";
     EXPECT_LT(std::abs(chassis()->velocity().x), 0.5f) << "it stands braked";
 }
 
