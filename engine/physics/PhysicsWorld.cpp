@@ -616,7 +616,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
         rb->velocity_ = ToGlm(b->GetLinearVelocity());
         rb->angularVelocity_ = b->GetAngularVelocity();
         if (rb->hasMove_) b->SetLinearVelocity((1.0f / dt) * (ToB2(rb->movePosition_) - b->GetPosition()));
-        if (rb->hasMoveRotation_) b->SetAngularVelocity((rb->moveRotation_ * kDegToRad - b->GetAngle()) / dt);
+        // The shortest way round: 359 degrees to 1 turns 2 degrees, not 358.
+        if (rb->hasMoveRotation_)
+            b->SetAngularVelocity(std::remainder(rb->moveRotation_ * kDegToRad - b->GetAngle(), 2.0f * b2_pi) / dt);
         b->SetAwake(true);
     }
     stepping_ = true;

@@ -79,8 +79,10 @@ void CameraScript::FixedUpdate() {
     if (!player) return;
     const float dt = qe::Time::fixedDeltaTime();
     const glm::vec3 p = player->transform()->position() + offset_;
-    const glm::vec2 target = finished ? glm::vec2(endPosition.x, endPosition.y + 2.5f)
-                                      : glm::vec2(std::min(p.x, endPosition.x), p.y);
+    // The camera stays left of the end; after the finish it moves on only as
+    // far as needed to keep a vehicle that rolled on in view.
+    const float right = finished ? std::max(endPosition.x, p.x - KeepInView * halfWidth()) : endPosition.x;
+    const glm::vec2 target = finished ? glm::vec2(right, endPosition.y + 2.5f) : glm::vec2(std::min(p.x, right), p.y);
     glm::vec3 velocity{0.0f};
     const glm::vec2 d(target.x - position_.x, target.y - position_.y);
     const float f = std::clamp(3.0f / std::max(glm::length(d), 0.001f), 0.0f, 1.0f);
@@ -94,8 +96,14 @@ void CameraScript::FixedUpdate() {
     position_.z = zoom_ * offset_.z;
 
     const float z1 = zoom_ - 1.0f;
-    transform()->SetPosition({std::min(position_.x + z1 * offset_.x, endPosition.x),
+    transform()->SetPosition({std::min(position_.x + z1 * offset_.x, right),
                               position_.y + (2.0f * z1) * (2.0f * z1) * 0.5f, position_.z});
+}
+
+float CameraScript::halfWidth() const {
+    const float fov = camera_ ? camera_->fieldOfView : DefaultFieldOfView;
+    const float aspect = camera_ ? camera_->aspect() : wide_16_9;
+    return std::abs(offset_.z) * std::tan(fov * 0.5f * 0.017453292f) * aspect;
 }
 
 void CameraScript::Fields(qe::FieldVisitor& v) {

@@ -10,7 +10,8 @@ namespace qx {
 
 // The level camera: follows the vehicle from the side and a little ahead with
 // critically damped smoothing, zooms out when it lags behind fast motion,
-// never passes the level's end and settles above the end after the finish.
+// never passes the level's end and settles above the end after the finish,
+// moving on past it only to keep a vehicle that rolled on in view.
 // Drives the camera on its own object (adding one if there is none); a mesh
 // below it (the sky) is kept one and a tenth screen widths wide.
 class CameraScript final : public qe::Behaviour {
@@ -43,6 +44,11 @@ class CameraScript final : public qe::Behaviour {
     float zoom() const { return zoom_; }
     bool limitZoom() const { return limitZoom_; }
     qe::Camera* camera() const { return camera_.get(); }
+    // Half the width of the view at the followed object's depth.
+    float halfWidth() const;
+    // After the finish the followed object may drift right of its usual
+    // place in the picture by this share of the half width, no further.
+    static constexpr float KeepInView = 0.6f;
     // The background's renderer (the first mesh renderer below the camera), if any.
     qe::Renderer* background() const;
 

@@ -189,7 +189,11 @@ std::optional<GhostMetadata> GhostManagerImpl::FindPersonalBest(const std::strin
         if (entry.path().extension() != ".meta") continue;
         auto ride = qe::Guid::Parse(entry.path().stem().string());
         if (!ride) continue;
-        auto metadata = GetMetadata(*ride);
+        // Only looked at, not used: the entries keep their age (the ghost
+        // actually raced is refreshed when it is loaded).
+        std::optional<GhostMetadata> metadata;
+        if (auto it = loadedMetadata.find(*ride); it != loadedMetadata.end()) metadata = it->second;
+        else Guarded([&] { return (metadata = ReadMetadataFile(entry.path())).has_value(); });
         if (!metadata || !metadata->personalBest || metadata->level != level) continue;
         if (!std::filesystem::exists(GhostPath(*ride), ec)) continue;
         bool better = !best || metadata->distance > best->distance ||

@@ -22,11 +22,13 @@ float Wrap(float degrees) {
 }
 
 // Tuning: chassis centre height that counts as airborne, the angle error the
-// tilt tolerates, the top speed, and the speed allowed onto a steep drop.
+// tilt tolerates, how far ahead (in seconds of spin) the air tilt looks, the
+// top speed, and the speed allowed onto a steep drop.
 constexpr float kAirHeight = 1.6f;
 constexpr float kTiltTolerance = 10.0f;
+constexpr float kSpinLead = 0.5f;
 constexpr float kWheelieAngle = 28.0f;
-constexpr float kTopSpeed = 15.0f;
+constexpr float kTopSpeed = 13.0f;
 constexpr float kDropSpeed = 7.0f;
 constexpr float kDropSlope = -32.0f;
 }  // namespace
@@ -119,7 +121,7 @@ Autopilot::Controls Autopilot::Drive(const LevelManager& level) {
                 break;
             }
         }
-        float error = angle - target + spin * 0.3f;
+        float error = angle - target + spin * kSpinLead;
         c.go = extended;
         if (error > kTiltTolerance) noseDown();
         else if (error < -kTiltTolerance) noseUp();

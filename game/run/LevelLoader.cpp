@@ -91,6 +91,36 @@ void AddCaveWall(const LevelMap::Object& ceiling) {
     }
 }
 
+// A rock wall at the left end of the ground behind the start, so nothing
+// backs off the level into empty sky. Its right face is the ground's end.
+void AddStartWall(const LevelMap& map) {
+    const LevelMap::Object* leftmost = nullptr;
+    glm::vec2 end{0.0f};
+    for (const auto& object : map.objects) {
+        if (object.type != "Terrain" || object.Bool("ceiling", false)) continue;
+        for (const glm::vec2& p : object.points)
+            if (!leftmost || p.x < end.x) {
+                leftmost = &object;
+                end = p;
+            }
+    }
+    if (!leftmost) return;
+    constexpr float Width = 1.0f, Below = 2.0f, Above = 30.0f;
+    auto* wall = qe::GameObject::Create("StartWall");
+    wall->SetLayer(10);  // ground: ghosts stop at it too
+    wall->transform()->SetPosition({end.x - Width * 0.5f, end.y + (Above - Below) * 0.5f, 0});
+    auto* box = wall->AddComponent<qe::BoxCollider2D>();
+    box->SetSize({Width, Above + Below});
+    if (!qe::ContentStore::Exists("Textures/Ground/rock")) return;
+    auto* look = SpriteObject("Rock", "Textures/Ground/rock", wall->transform()->position() + glm::vec3(0, 0, 0.2f),
+                              wall->transform());
+    if (auto* sprite = look->GetComponent<qe::SpriteRenderer>()) {
+        sprite->castShadows = false;
+        const glm::vec2 size = sprite->sprite ? sprite->sprite->size() : glm::vec2(1.0f);
+        look->transform()->SetLocalScale({Width / size.x, (Above + Below) / size.y, 1});
+    }
+}
+
 // Balloons on ropes for a celebration, fanned over the flag: the ropes start
 // near the ground either side of the post, the middle balloons fly highest.
 void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std::string& where) {
@@ -292,13 +322,17 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
                 }
             }
         } else if (type == "Checkpoint") {
+            // The flag and its balloons stay for the celebration; the pick-up
+            // area is a child of its own, which may go once it is touched.
             auto* go = qe::GameObject::Create("Checkpoint " + std::to_string(object.Int("index", 1)));
             go->transform()->SetPosition({c.x, c.y - object.size.y * 0.5f, 0});
-            auto* trigger = go->AddComponent<qe::BoxCollider2D>();
+            auto* gate = qe::GameObject::Create("Gate");
+            gate->transform()->SetParent(go->transform(), false);
+            auto* trigger = gate->AddComponent<qe::BoxCollider2D>();
             trigger->SetIsTrigger(true);
             trigger->SetOffset({0, std::max(object.size.y, 2.0f) * 0.5f});
             trigger->SetSize({std::max(object.size.x, 0.5f), std::max(object.size.y, 2.0f)});
-            auto* marker = go->AddComponent<Checkpoint>();
+            auto* marker = gate->AddComponent<Checkpoint>();
             marker->levelManager = manager;
             auto* celebration = go->AddComponent<BalloonSystem>();
             celebration->levelManager = manager;
@@ -356,6 +390,7 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
         }
     }
     if (map.ObjectsOfType("Start").empty()) qe::Log::Error("Level " + map.name + " has no Start");
+    AddStartWall(map);
     AddBackdrop(map);
     // Coin groups go under the spawner, in map order.
     for (const LevelMap::Object* object : map.ObjectsOfType("CoinGroup")) {

@@ -25,6 +25,7 @@
 #include "game/ghosts/GhostVehiclePlayer.h"
 #include "game/ghosts/GhostVehicleRecorder.h"
 #include "game/hud/UIScript.h"
+#include "game/level/TerrainScript.h"
 #include "game/online/ServerManager.h"
 #include "game/platform/AndroidHelper.h"
 #include "game/run/BalloonSystem.h"
@@ -38,6 +39,7 @@
 #include "game/vehicles/DriverStyle.h"
 #include "game/vehicles/HeadCollisionScript.h"
 #include "game/vehicles/Headgear.h"
+#include "game/vehicles/VehicleLayers.h"
 
 namespace qx {
 
@@ -167,10 +169,17 @@ void LevelManager::Awake() {
     }
     sceneLoader = SceneLoader::Find();
 
+    // The lowest ground of the level: below it there is nothing to land on.
+    for (auto* terrain : GroundPieces()) {
+        const float y0 = terrain->transform()->position().y;
+        for (const glm::vec2& p : terrain->points)
+            lowestGround = std::isfinite(lowestGround) ? std::min(lowestGround, y0 + p.y) : y0 + p.y;
+    }
+
     // 11.
     fuelDisabled = ServerManager::RemoteConfiguration().fuelDisabled;
     collectables.clear();
-    for (auto* c : qe::FindObjectsOfType<CollectableScript>()) collectables.emplace_back(c);
+    for (auto* c : SceneComponents<CollectableScript>()) collectables.emplace_back(c);
 }
 
 void LevelManager::SpawnVehicle() {
@@ -190,6 +199,14 @@ void LevelManager::SpawnVehicle() {
         if (!tpl) qe::Log::Error("LevelManager: no vehicle template for \"" + selected->vehicleIdentifier() + "\"");
     }
     if (!tpl) return;
+    // A new run: the driver is seated, apart from the vehicle (a crash in the
+    // last run put them together).
+    VehicleLayers::SeatDriver();
+    // The vehicle starts resting on the ground below its spawn point, not
+    // dropping onto it; the templates stand with their wheels (or cushions'
+    // rest height) at their origin.
+    if (auto ground = GroundBelow(position.x, position.y + 1.0f); ground && *ground > position.y - SpawnSearchHeight)
+        position.y = *ground;
     car = qe::Instantiate(tpl);
     car->transform()->SetPositionAndRotation(position, glm::quat(1, 0, 0, 0));
     carScript = car->GetComponent<CarScript>();
@@ -207,6 +224,42 @@ void LevelManager::SpawnVehicle() {
         if (auto* driver = car->GetComponentInChildren<Driver>(true)) driver->SetStyle(style.get());
     if (auto hat = Headgear::Load(GameManager::headgear()))
         if (auto* head = car->GetComponentInChildren<HeadCollisionScript>(true)) head->SetHat(hat.get());
+}
+
+template <class T>
+std::vector<T*> LevelManager::SceneComponents() const {
+    // The level's own scene: while it is being built it is not among the
+    // engine's loaded scenes yet, and its objects are not awake yet.
+    std::vector<T*> out;
+    if (qe::Scene* scene = gameObject()->scene())
+        for (auto& object : scene->objects())
+            if (object->activeSelf())
+                for (T* component : object->GetComponents<T>()) out.push_back(component);
+    return out;
+}
+
+std::vector<TerrainScript*> LevelManager::GroundPieces() const {
+    std::vector<TerrainScript*> out;
+    for (auto* terrain : SceneComponents<TerrainScript>())
+        if (!terrain->ceiling) out.push_back(terrain);
+    return out;
+}
+
+std::optional<float> LevelManager::GroundBelow(float x, float y) const {
+    // The ground pieces' outlines (their colliders are built on the first frame).
+    std::optional<float> best;
+    for (auto* terrain : GroundPieces()) {
+        const glm::vec2 origin(terrain->transform()->position());
+        const auto& points = terrain->points;
+        for (size_t i = 1; i < points.size(); ++i) {
+            glm::vec2 a = origin + points[i - 1], b = origin + points[i];
+            if (a.x > b.x) std::swap(a, b);
+            if (x < a.x || x > b.x) continue;
+            const float h = b.x > a.x ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : std::max(a.y, b.y);
+            if (h <= y && (!best || h > *best)) best = h;
+        }
+    }
+    return best;
 }
 
 std::optional<GhostMetadata> LevelManager::LoadGhost(const qe::Guid& ride, const glm::vec3& position) {
@@ -293,9 +346,17 @@ qe::Routine LevelManager::HudSequence() {
 void LevelManager::FixedUpdate() {
     if (gameOver_ || !playerTransform) return;
     currentPosition = PositionInMeters(playerTransform->position().x);
+    // Fallen off the level: nothing below will catch it, so the ride ends as a crash.
+    if (carScript && !carScript->driverDown && playerTransform->position().y < lowestGround - FallMargin)
+        carScript->ReleaseCharacter();
     if (currentPosition > length) {
         if (cameraScript) cameraScript->finished = true;
-        if (carScript) carScript->Stop();
+        if (carScript) {
+            // It stands braked, as at the start, so its own step keeps the
+            // brake instead of letting it roll on past the celebration.
+            carScript->parked = true;
+            carScript->Stop();
+        }
     }
     if (racing && meters < currentPosition) {
         if (currentPosition < length) {
@@ -404,10 +465,6 @@ void LevelManager::Update() {
 
 void LevelManager::LateUpdate() {
     if (stopped()) TakePicture();
-}
-
-void LevelManager::OnApplicationPause(bool pausedNow) {
-    if (pausedNow && racing && !paused && ui) Pause();
 }
 
 // ---------------------------------------------------------------------------

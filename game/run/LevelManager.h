@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class Checkpoint;
 class GhostVehiclePlayer;
 class GhostVehicleRecorder;
 class SceneLoader;
+class TerrainScript;
 class UIScript;
 
 // The run controller of a level scene: spawns the selected vehicle, records
@@ -97,6 +99,8 @@ class LevelManager : public qe::Behaviour {
     qe::Ref<SceneLoader> sceneLoader;
     std::vector<qe::Ref<CollectableScript>> collectables;
     bool picture = false;
+    // Height of the level's lowest ground: a vehicle below it has left the level.
+    float lowestGround = -std::numeric_limits<float>::infinity();
 
     LevelManager();
     LevelManager(const LevelManager& other);
@@ -106,7 +110,6 @@ class LevelManager : public qe::Behaviour {
     void FixedUpdate() override;
     void Update() override;
     void LateUpdate() override;
-    void OnApplicationPause(bool paused) override;
 
     // HUD commands.
     void Pause();
@@ -139,8 +142,19 @@ class LevelManager : public qe::Behaviour {
     void Fields(qe::FieldVisitor& v) override;
 
 private:
+    // How far below its spawn point the vehicle looks for the ground.
+    static constexpr float SpawnSearchHeight = 5.0f;
+    // How far below the lowest ground a vehicle counts as fallen off the level.
+    static constexpr float FallMargin = 2.0f;
     qe::Routine HudSequence();
     void SpawnVehicle();
+    // The components of type T on the level scene's active objects.
+    template <class T>
+    std::vector<T*> SceneComponents() const;
+    // The level's ground pieces (ceilings left out).
+    std::vector<TerrainScript*> GroundPieces() const;
+    // The height of the highest ground at `x` that is not above `y`.
+    std::optional<float> GroundBelow(float x, float y) const;
     bool gameOver_ = false;
     bool collectablesHidden_ = false;
     bool ghostsStarted_ = false;

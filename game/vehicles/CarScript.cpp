@@ -79,8 +79,6 @@ void CarScript::Awake() {
             chassisLocalCenter_ = chassis->transform()->InverseTransformPoint({c, chassis->transform()->position().z});
         }
     }
-    // The seated driver and the vehicle never touch.
-    qe::PhysicsWorld::Get().IgnoreLayerCollision(VehicleLayers::Vehicle, VehicleLayers::Driver, true);
 
     // A template may list fewer slots; the missing ones hold their default part.
     if (upgradeParts.size() < static_cast<size_t>(UpgradeSlotCount)) {

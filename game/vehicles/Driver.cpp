@@ -10,7 +10,8 @@ QE_REGISTER_COMPONENT(Driver);
 void Driver::SetStyle(const DriverStyle* style) {
     if (!style) return;
     auto set = [this](const char* part, std::string& mine, const std::string& theirs) {
-        if (theirs.empty() || mine == theirs) return;
+        // An empty entry clears the part: the style has no mesh there.
+        if (mine == theirs) return;
         mine = theirs;
         if (onMeshChanged) onMeshChanged(part, mine);
     };

@@ -63,7 +63,14 @@ void DriverSprites::Awake() {
     // working and a removed listener is simply skipped.
     qe::Ref<DriverSprites> self(this);
     driver_->onMeshChanged = [self](const std::string& part, const std::string& mesh) {
-        if (self) self->ShowMesh(part, mesh);
+        if (!self) return;
+        // A style without a mesh for a part leaves that part bare.
+        if (mesh.empty()) {
+            for (Part& p : self->parts)
+                if (p.part == part && p.renderer) p.renderer->sprite = nullptr;
+            return;
+        }
+        self->ShowMesh(part, mesh);
     };
 }
 

@@ -21,6 +21,26 @@ float WrapAngle(float degrees) {
 }
 }  // namespace
 
+bool HovercraftCushion::IsWater(const qe::Collider2D* collider) {
+    static const int water = qe::LayerMask::NameToLayer("Water");
+    return collider && collider->isTrigger() && water >= 0 && collider->gameObject() &&
+           collider->gameObject()->layer() == water;
+}
+
+qe::RaycastHit2D HovercraftCushion::GroundRay(const glm::vec2& origin, const glm::vec2& direction, float distance,
+                                              uint32_t layerMask) {
+    // Ray casts see trigger areas; a layer with one in the way is left out
+    // and the ray cast again, a few times at most.
+    for (int tries = 0; tries < 8; ++tries) {
+        qe::RaycastHit2D hit = qe::PhysicsWorld::Get().Raycast(origin, direction, distance, layerMask);
+        if (!hit || !hit.collider || !hit.collider->isTrigger() || IsWater(hit.collider)) return hit;
+        const int layer = hit.collider->gameObject() ? hit.collider->gameObject()->layer() : 0;
+        layerMask &= ~(1u << layer);
+        if (layerMask == 0) break;
+    }
+    return {};
+}
+
 void HovercraftCushion::SetParticleSystemColor(const glm::vec4& color) { cTerrain_ = {color.r, color.g, color.b, 0.7f}; }
 
 glm::vec2 HovercraftCushion::LiftFor(float distance, const glm::vec2& down) const {
@@ -51,8 +71,7 @@ void HovercraftCushion::FixedUpdate() {
     const float downLength = glm::length(down2);
     if (downLength <= 0.0f) return;
 
-    const qe::RaycastHit2D hit =
-        qe::PhysicsWorld::Get().Raycast(glm::vec2(origin), down2 / downLength, coushionHeight_, layerToIgnore_);
+    const qe::RaycastHit2D hit = GroundRay(glm::vec2(origin), down2 / downLength, coushionHeight_, layerToIgnore_);
     hitDistance_ = hit ? hit.distance : 0.0f;
     hitPoint_ = hit ? glm::vec3(hit.point, 0.0f) : glm::vec3(0.0f);
     hitNormal_ = hit ? glm::vec3(hit.normal, 0.0f) : glm::vec3(0.0f);
@@ -60,7 +79,7 @@ void HovercraftCushion::FixedUpdate() {
     float k = autoAdjustInAir;
     qe::Rigidbody2D* body = rb2D_.get();
     if (hit) {
-        hitWater_ = hit.collider->isTrigger();
+        hitWater_ = IsWater(hit.collider);
         forceVector_ = LiftFor(hitDistance_, down2);
         if (body) body->AddForceAtPosition(hitWater_ ? glm::vec2(0.0f, forceVector_.y) : forceVector_, glm::vec2(origin));
         if (hitDistance_ == 0.0f) k = 0.01f;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/RaycastHit2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -44,6 +45,13 @@ class HovercraftCushion final : public qe::Behaviour {
     // The lift force for a hit at `distance` along a unit `down`: grows with
     // the cube of the compression, capped at `forceMagnitudeLimit`.
     glm::vec2 LiftFor(float distance, const glm::vec2& down) const;
+
+    // A ray for what holds a craft up: ground, level objects and water.
+    // Other trigger areas (coins, fuel cans, light zones) are looked through.
+    static qe::RaycastHit2D GroundRay(const glm::vec2& origin, const glm::vec2& direction, float distance,
+                                      uint32_t layerMask);
+    // Whether a hit collider is water: a trigger area on the "Water" layer.
+    static bool IsWater(const qe::Collider2D* collider);
 
     void Start() override;
     void FixedUpdate() override;

@@ -71,7 +71,7 @@ void HovercraftScript::FixedUpdate() {
 
     // How far off the ground the craft is, 0 touching .. 1 airborne.
     const qe::RaycastHit2D hit =
-        qe::PhysicsWorld::Get().Raycast(chassis->transform()->position(), {0.0f, -1.0f}, 5.0f, layerToIgnore_);
+        HovercraftCushion::GroundRay(chassis->transform()->position(), {0.0f, -1.0f}, 5.0f, layerToIgnore_);
     float d = hit ? hit.distance : 0.0f;
     if (d == 0.0f) d = groundDistance_;
     const float ratio = groundDistance_ > 0.0f ? d / groundDistance_ : 1.0f;

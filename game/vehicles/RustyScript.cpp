@@ -182,6 +182,18 @@ RustyScript::Drive RustyScript::DecideDrive(bool onGround, float chassisAngle, f
     return d;
 }
 
+bool RustyScript::WheelOnGround(const qe::CircleCollider2D* wheel) {
+    if (!wheel) return false;
+    contacts_.clear();
+    wheel->GetContacts(contacts_);
+    for (const qe::Collider2D* other : contacts_) {
+        if (other->isTrigger() || !other->gameObject()) continue;
+        const int layer = other->gameObject()->layer();
+        if (layer != VehicleLayers::Vehicle && layer != VehicleLayers::Driver) return true;
+    }
+    return false;
+}
+
 void RustyScript::FixedUpdate() {
     CarScript::FixedUpdate();
     qe::Rigidbody2D* body = vehicleRigidBody_.get();
@@ -208,8 +220,7 @@ void RustyScript::FixedUpdate() {
         dust->emission.enabled = emitting;
     }
 
-    vehicleOnGround = (frontWheelCollider_ && frontWheelCollider_->IsTouchingLayers()) ||
-                      (rearWheelCollider_ && rearWheelCollider_->IsTouchingLayers());
+    vehicleOnGround = WheelOnGround(frontWheelCollider_.get()) || WheelOnGround(rearWheelCollider_.get());
 
     const Drive d = DecideDrive(vehicleOnGround, body->rotation(), velocity.x);
     switch (d.motors) {

@@ -84,6 +84,9 @@ class RustyScript final : public CarScript {
 private:
     void SetMotors(const qe::JointMotor2D& front, const qe::JointMotor2D& rear);
     void SetUpPhysics();
+    // Whether a wheel stands on something solid that is not the vehicle or
+    // its driver (trigger areas such as coins do not hold a wheel up).
+    bool WheelOnGround(const qe::CircleCollider2D* wheel);
 
     qe::Ref<qe::HingeJoint2D> rearAxel_, frontAxel_;
     std::vector<qe::Ref<qe::SpringJoint2D>> suspension_;
@@ -91,6 +94,7 @@ private:
     qe::Ref<qe::CircleCollider2D> frontWheelCollider_, rearWheelCollider_;
     qe::Ref<qe::ParticleSystem> rearParticles_, smokeParticles_;
     bool smokeParticlesEnabled_ = false;
+    std::vector<qe::Collider2D*> contacts_;  // reused every step
 };
 
 }  // namespace qx

@@ -6,6 +6,14 @@
 namespace qx {
 
 void VehicleLayers::Configure() {
+    // Once per world: a second vehicle (a ghost loaded late, say) must not
+    // undo what a crash switched on. A world made after the first set-up
+    // starts from the same table, so a reused address is harmless.
+    static const qe::PhysicsWorld* configured = nullptr;
+    qe::PhysicsWorld& world = qe::PhysicsWorld::Get();
+    if (configured == &world) return;
+    configured = &world;
+
     qe::LayerMask::SetLayerName(Vehicle, "kart");
     qe::LayerMask::SetLayerName(Driver, "driver");
     qe::LayerMask::SetLayerName(Ground, "ground");
@@ -13,7 +21,6 @@ void VehicleLayers::Configure() {
     qe::LayerMask::SetLayerName(HovercraftCushion, "HovercraftCushion");
     qe::LayerMask::SetLayerName(Ghost, "ghost");
 
-    qe::PhysicsWorld& world = qe::PhysicsWorld::Get();
     auto ignore = [&world](int a, int b, bool value) {
         qe::PhysicsWorld::IgnoreDefaultLayerCollision(a, b, value);
         world.IgnoreLayerCollision(a, b, value);
@@ -28,6 +35,15 @@ void VehicleLayers::Configure() {
     ignore(Ghost, Ground, false);
     // The ragdoll's parts pass through one another; its joints hold it together.
     ignore(Driver, Driver, true);
+    // A vehicle's own bodies never touch: wheels rubbing the chassis would brake it.
+    ignore(Vehicle, Vehicle, true);
+    // The seated driver and the vehicle never touch (a crash switches it on).
+    ignore(Vehicle, Driver, true);
+}
+
+void VehicleLayers::SeatDriver() {
+    Configure();
+    qe::PhysicsWorld::Get().IgnoreLayerCollision(Vehicle, Driver, true);
 }
 
 }  // namespace qx

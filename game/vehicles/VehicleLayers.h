@@ -14,9 +14,11 @@ public:
     static constexpr int Ghost = 13;             // ghost vehicles: ground only
 
     // Names the layers and sets their collisions, for new physics worlds and
-    // the running one. Idempotent. The vehicle-driver pair is left to the
-    // vehicles (off while the driver is seated).
+    // the running one, once per world; later calls do nothing. Vehicle and
+    // driver start apart; a crash puts them together (CarScript::ReleaseCharacter).
     static void Configure();
+    // A new run: the driver sits in the vehicle again, apart from it.
+    static void SeatDriver();
 };
 
 }  // namespace qx

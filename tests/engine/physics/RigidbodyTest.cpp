@@ -196,3 +196,26 @@ TEST_F(RigidbodyTest, NonFiniteInputIsRefused) {
     EXPECT_TRUE(log.Contains(qe::LogLevel::Error, "non-finite"));
     EXPECT_EQ(box->transform()->position().x, 1.0f);  // put back where the body is
 }
+
+// A kinematic body moved to an angle across 0/360 turns the short way, in
+// both directions and from an angle that has wound past a full turn.
+TEST_F(RigidbodyTest, KinematicRotationTakesTheShortestWay) {
+    struct Case {
+        float from, to, turn;
+    } cases[] = {{359.0f, 3.0f, 4.0f}, {3.0f, 359.0f, -4.0f}, {-0.5f, 359.5f, 0.0f}, {725.0f, 10.0f, 5.0f},
+                 {10.0f, 300.0f, -70.0f}};
+    for (const Case& c : cases) {
+        qe::Rigidbody2D* box = MakeBox("Box", {0.0f, 0.0f});
+        box->SetGravityScale(0.0f);
+        box->SetRotation(c.from);
+        box->SetBodyType(qe::RigidbodyType2D::Kinematic);
+        Advance(1);
+        const float start = box->rotation();
+        box->MoveRotation(c.to);
+        Advance(1);
+        EXPECT_NEAR(box->rotation() - start, c.turn, 0.05f) << c.from << " -> " << c.to;
+        EXPECT_NEAR(box->angularVelocity(), 0.0f, 1e-3f) << "the move is no lasting spin";
+        qe::Destroy(box->gameObject());
+        Advance(1);
+    }
+}

@@ -111,6 +111,24 @@ TEST_F(GhostCache, PersonalBestIsTheLongestThenQuickestOwnRideOfTheLevel) {
     EXPECT_EQ(GhostManager::FindPersonalBest("forest01")->ride, slow.ride);
 }
 
+// Looking for the personal best reads every entry of the cache but refreshes
+// none: a week of weekly play still prunes the rides nobody races.
+TEST_F(GhostCache, PersonalBestLookupLeavesTheEntriesAge) {
+    GhostMetadata old = Meta(rideA), other = Meta(rideB, "forest02");
+    ASSERT_TRUE(GhostManager::AddGhost(old, Ghost()));
+    ASSERT_TRUE(GhostManager::AddGhost(other, Ghost()));
+    manager->loadedMetadata.clear();  // a later start of the game
+    const auto written = now;
+    now += 8 * 24h;
+    EXPECT_EQ(GhostManager::FindPersonalBest("forest01")->ride, old.ride);
+    EXPECT_FALSE(GhostManager::FindPersonalBest("forest03").has_value());
+    EXPECT_EQ(Modified(manager->MetadataPath(old.ride)), written);
+    EXPECT_EQ(Modified(manager->MetadataPath(other.ride)), written);
+    GhostManager::CheckCache();
+    EXPECT_FALSE(fs::exists(manager->MetadataPath(old.ride)));
+    EXPECT_FALSE(fs::exists(manager->MetadataPath(other.ride)));
+}
+
 TEST_F(GhostCache, RefusesToStoreARecordingWithoutVehicle) {
     qe::LogCapture log;
     EXPECT_FALSE(GhostManager::AddGhost(Meta(rideA), GhostFile()));

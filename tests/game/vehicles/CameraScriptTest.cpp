@@ -154,6 +154,13 @@ TEST_F(CameraScriptTest, NeverPassesTheEndAndSettlesAboveItWhenFinished) {
     EXPECT_GT(y, 2.1f);
     EXPECT_LT(y, 2.5f);
     EXPECT_NEAR(cam->position().x, 50.0f, 1e-3f);
+    // A vehicle that rolls on after the finish stays in view: the camera
+    // moves on just enough.
+    target->transform()->SetPosition({70, 0, 0});
+    Advance(100);
+    const float half = cam->halfWidth();
+    EXPECT_GT(half, 5.0f);
+    EXPECT_NEAR(cam->transform()->position().x, 70.0f + cam->offset().x - qx::CameraScript::KeepInView * half, 0.05f);
 }
 
 TEST_F(CameraScriptTest, ZoomOutIsCapped) {

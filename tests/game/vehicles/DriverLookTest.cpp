@@ -40,6 +40,7 @@ TEST_F(DriverLookTest, SetStyleSharesTheStylesMeshes) {
     auto* driver = qe::GameObject::Create("Driver")->AddComponent<qx::Driver>();
     driver->head = "Meshes/old/head";
     driver->leftShank = "Meshes/old/leftShank";
+    driver->rightThigh = "Meshes/old/rightThigh";
     std::vector<std::pair<std::string, std::string>> changes;
     driver->onMeshChanged = [&](const std::string& part, const std::string& mesh) { changes.emplace_back(part, mesh); };
 
@@ -55,9 +56,11 @@ TEST_F(DriverLookTest, SetStyleSharesTheStylesMeshes) {
     EXPECT_EQ(driver->head, "Meshes/new/head");
     EXPECT_EQ(driver->body, "Meshes/new/body");
     EXPECT_EQ(driver->leftShank, "Meshes/new/leftShank");
-    EXPECT_TRUE(driver->rightThigh.empty());  // a part the style leaves out keeps its mesh
-    EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{
-                           {"head", "Meshes/new/head"}, {"body", "Meshes/new/body"}, {"leftShank", "Meshes/new/leftShank"}}));
+    EXPECT_TRUE(driver->rightThigh.empty());  // a part the style leaves empty is cleared, not kept
+    EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{"head", "Meshes/new/head"},
+                                                                         {"body", "Meshes/new/body"},
+                                                                         {"rightThigh", ""},
+                                                                         {"leftShank", "Meshes/new/leftShank"}}));
 }
 
 }  // namespace

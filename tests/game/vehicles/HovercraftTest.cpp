@@ -54,8 +54,10 @@ TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
         // A weightless body with one cushion at its centre (so that lift gives no
         // torque and only the levelling turns it), tilted 30 degrees nose-up
         // after the cushion took its bearings.
+        // On the ghost layer, which touches nothing but the ground, so that
+        // the solid block the ray starts in does not push it.
         auto* craft = qe::GameObject::Create("Craft");
-        craft->SetLayer(8);
+        craft->SetLayer(13);
         auto* body = craft->AddComponent<qe::Rigidbody2D>();
         body->SetGravityScale(0.0f);
         craft->AddComponent<qe::BoxCollider2D>();
@@ -66,7 +68,7 @@ TEST_F(HovercraftTest, SelfLevellingNeedsTheSuspensionUpgradeOrAnInsideHit) {
         cushion->liftForce = 10.0f;
         cushion->autoAdjustInAir = c.autoAdjust;
         qe::GameObject* block = nullptr;
-        if (c.inside) block = qxtest::VehicleScene::Ground({0, 0.5f}, 2.0f, 0.0f, 10, true);
+        if (c.inside) block = qxtest::VehicleScene::Ground({0, 0.5f}, 2.0f, 0.0f, 0);
         Advance(1);
         body->SetRotation(30.0f);
         Advance(2);
@@ -199,6 +201,30 @@ TEST_F(HovercraftTest, OverWaterOnlyVerticalLiftActs) {
         qe::DestroyImmediate(ground);
         Advance(1);
     }
+}
+
+// Coins, fuel cans and light zones are trigger areas on the default layer: the
+// cushions look through them to the ground below and get no lift from them.
+TEST_F(HovercraftTest, CushionsLookThroughTriggerAreas) {
+    qxtest::VehicleScene::Ground({0, 0}, 40);
+    auto* craft = SpawnCraft({0, 3.0f});
+    // A coin-sized trigger under each cushion, inside its ray's reach.
+    for (auto& c : craft->cushions) {
+        auto* coin = qe::GameObject::Create("Coin");
+        coin->transform()->SetPosition({c->transform()->position().x, 2.7f, 0});
+        auto* box = coin->AddComponent<qe::BoxCollider2D>();
+        box->SetSize({0.6f, 0.6f});
+        box->SetIsTrigger(true);
+    }
+    Advance(2);
+    for (auto& c : craft->cushions) {
+        EXPECT_EQ(c->hitDistance(), 0.0f) << "nothing below within reach";
+        EXPECT_FALSE(c->hitWater());
+    }
+    EXPECT_LT(Body(craft)->velocity().y, -0.2f) << "it falls past the coins";
+    Advance(150);
+    EXPECT_GT(craft->chassis->transform()->position().y, 0.3f);
+    EXPECT_LT(craft->chassis->transform()->position().y, 1.2f) << "it floats over the ground";
 }
 
 }  // namespace

@@ -238,11 +238,35 @@ TEST_F(RustyDrivingTest, BrakingOnFlatGroundStopsIt) {
     car->stop = true;
     Advance(1);
     EXPECT_FLOAT_EQ(car->rearAxel()->motor.maxMotorTorque, 10000.0f);  // braking, not reversing
+    const float braking = body->velocity().x;
+    int steps = 0;
+    while (body->velocity().x > 0.5f && steps < 200) {
+        Advance(1);
+        ++steps;
+    }
+    // Rear wheel locked: about half the weight brakes, at the tyres' grip.
+    EXPECT_LT(steps * 0.02f, braking / 3.0f) << "braked to a stop from " << braking;
+    // Once slow, the same held control reverses.
     Advance(150);
     car->stop = false;
-    // Stopped: the standard scheme reverses once it is slow, so it may creep back a little.
-    EXPECT_LT(std::abs(body->velocity().x), 1.5f);
+    EXPECT_LT(body->velocity().x, -1.0f);
     EXPECT_FALSE(car->driverDown);
+}
+
+// Falling free, nothing holds the wheels up: neither the vehicle's own body
+// nor a coin it falls through counts as ground; landed, they do.
+TEST_F(RustyDrivingTest, OnTheGroundMeansAWheelOnSomethingSolid) {
+    qxtest::VehicleScene::Ground({0, 0}, 40);
+    qxtest::VehicleScene::Ground({0, 4}, 4, 0.0f, 0, true);  // a trigger area on the way down
+    auto* car = SpawnRusty({0, 6.0f});
+    int grounded = 0;
+    for (int i = 0; i < 40; ++i) {
+        Advance(1);
+        grounded += car->vehicleOnGround ? 1 : 0;
+    }
+    EXPECT_EQ(grounded, 0);
+    Advance(100);
+    EXPECT_TRUE(car->vehicleOnGround);
 }
 
 TEST_F(RustyDrivingTest, DroppedUpsideDownItReleasesTheDriver) {

@@ -20,6 +20,8 @@ TEST_F(VehicleLayersTest, CollisionTable) {
         EXPECT_EQ(collide(12, layer), !blind);  // cushion rays never see vehicles or drivers
     }
     EXPECT_FALSE(collide(9, 9));
+    EXPECT_FALSE(collide(8, 8)) << "a vehicle's own bodies never touch";
+    EXPECT_FALSE(collide(8, 9)) << "the seated driver and the vehicle never touch";
     EXPECT_TRUE(collide(9, 10));
     EXPECT_TRUE(collide(8, 10));
     EXPECT_TRUE(collide(11, 10));
@@ -27,6 +29,20 @@ TEST_F(VehicleLayersTest, CollisionTable) {
     EXPECT_EQ(qe::LayerMask::NameToLayer("HovercraftCushion"), 12);
     // New worlds start from the same table.
     EXPECT_EQ(qe::PhysicsWorld::GetDefaultLayerCollisionMask(13), 1u << 10);
+    EXPECT_EQ(qe::PhysicsWorld::GetDefaultLayerCollisionMask(8) & ((1u << 8) | (1u << 9)), 0u);
+}
+
+// The set-up runs once per world: a vehicle created after a crash (a ghost
+// loaded late) leaves the thrown-out driver colliding with the vehicle; a new
+// run seats the driver again.
+TEST_F(VehicleLayersTest, ALaterVehicleDoesNotUndoACrash) {
+    auto& world = qe::PhysicsWorld::Get();
+    qx::VehicleLayers::Configure();
+    world.IgnoreLayerCollision(8, 9, false);  // what ReleaseCharacter does
+    qx::VehicleLayers::Configure();
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(8, 9));
+    qx::VehicleLayers::SeatDriver();
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(8, 9));
 }
 
 }  // namespace
