@@ -119,7 +119,7 @@ void Engine::OnComponentAttached(Component* c) {
     auto life = c->life();
     if (!c->awoken_) {
         c->awoken_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) RegisterBehaviour(b);
+        if (c->isBehaviour_) RegisterBehaviour(static_cast<Behaviour*>(c));
         c->Awake();
         if (!life->alive || !go->activeInHierarchy()) return;
     }
@@ -127,7 +127,10 @@ void Engine::OnComponentAttached(Component* c) {
         c->enableCalled_ = true;
         c->OnEnable();
         if (!life->alive) return;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_ && !b->startQueued_) QueueStart(b);
+        if (c->isBehaviour_) {
+            auto* b = static_cast<Behaviour*>(c);
+            if (!b->started_ && !b->startQueued_) QueueStart(b);
+        }
     }
 }
 
@@ -135,6 +138,14 @@ void Engine::RegisterBehaviour(Behaviour* b) {
     if (b->registryIndex_ >= 0) return;
     b->registryIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    AddToCallbackLists(b);
+}
+
+void Engine::AddToCallbackLists(Behaviour* b) {
+    uint32_t c = b->callbacks();
+    if (c & Callback::FixedUpdate) fixedUpdaters_.push_back(b->registryIndex_);
+    if (c & Callback::Update) updaters_.push_back(b->registryIndex_);
+    if (c & Callback::LateUpdate) lateUpdaters_.push_back(b->registryIndex_);
 }
 
 void Engine::QueueStart(Behaviour* b) {
@@ -182,7 +193,7 @@ void Engine::Frame(float dt, float realDt) {
     while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-6) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
-        ForEachActiveBehaviour([](Behaviour* b) { b->FixedUpdate(); });
+        ForEachActiveBehaviour(Callback::FixedUpdate, [](Behaviour* b) { b->FixedUpdate(); });
         for (Subsystem* s : orderedSubsystems_) s->PhysicsStep(t.fixedDeltaTime);
         for (Subsystem* s : orderedSubsystems_) s->AfterPhysicsStep();
         ResumeCoroutines(WaitPhase::Fixed);
@@ -194,9 +205,9 @@ void Engine::Frame(float dt, float realDt) {
 
     // 4. Per-frame, coroutines, late-frame.
     for (Subsystem* s : orderedSubsystems_) s->Update();
-    ForEachActiveBehaviour([](Behaviour* b) { b->Update(); });
+    ForEachActiveBehaviour(Callback::Update, [](Behaviour* b) { b->Update(); });
     ResumeCoroutines(WaitPhase::Frame);
-    ForEachActiveBehaviour([](Behaviour* b) { b->LateUpdate(); });
+    ForEachActiveBehaviour(Callback::LateUpdate, [](Behaviour* b) { b->LateUpdate(); });
 
     // 5. Visibility.
     for (Subsystem* s : orderedSubsystems_) s->UpdateVisibility();
@@ -263,6 +274,7 @@ void Engine::DestroyNow(Object* object) {
     if (auto* c = dynamic_cast<Component*>(object)) {
         if (c->destroying_) return;
         c->destroying_ = true;
+        if (c->gameObject()) c->gameObject()->ComponentsChanged();
         if (c->enableCalled_) { c->enableCalled_ = false; c->OnDisable(); }
         if (c->awoken_) c->OnDestroy();
         if (auto* b = dynamic_cast<Behaviour*>(c)) {
@@ -277,6 +289,7 @@ void Engine::DestroyNow(Object* object) {
                 // Keep the object alive until the end of this call in case it is running.
                 std::unique_ptr<Component> hold = std::move(*it);
                 list.erase(it);
+                go->ComponentsChanged();
                 hold.reset();
                 break;
             }
@@ -298,6 +311,7 @@ void Engine::DestroyNow(Object* object) {
         go->activeInHierarchy_ = false;
         for (auto& c : go->components_) {
             c->destroying_ = true;
+            go->ComponentsChanged();
             if (c->awoken_) c->OnDestroy();
         }
     }
@@ -313,6 +327,7 @@ void Engine::DestroyNow(Object* object) {
     }
     if (Transform* p = root->transform()->parent()) std::erase(p->children_, root->transform());
     root->transform()->parent_ = nullptr;
+    root->transform()->Invalidate();
     std::unordered_set<GameObject*> doomed(tree.begin(), tree.end());
     std::vector<std::unique_ptr<GameObject>> hold;
     for (auto& s : scenes_) {
@@ -328,7 +343,13 @@ void Engine::Compact() {
     if (!behavioursDirty_) return;
     behavioursDirty_ = false;
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = static_cast<int>(i);
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        behaviours_[i]->registryIndex_ = static_cast<int>(i);
+        AddToCallbackLists(behaviours_[i]);
+    }
 }
 
 void Engine::MoveToScene(GameObject* root, Scene* scene) {
@@ -339,6 +360,7 @@ void Engine::MoveToScene(GameObject* root, Scene* scene) {
     if (Transform* p = root->transform()->parent(); p && p->gameObject()->scene_ != scene) {
         std::erase(p->children_, root->transform());
         root->transform()->parent_ = nullptr;
+        root->transform()->Invalidate();
     }
     std::unordered_set<GameObject*> set(tree.begin(), tree.end());
     if (from) {

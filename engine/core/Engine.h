@@ -89,10 +89,24 @@ public:
             if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy()) fn(b);
         }
     }
+    // The same for the behaviours whose type implements `callback` (one of
+    // FixedUpdate, Update, LateUpdate), in the same order.
+    template <class Fn>
+    void ForEachActiveBehaviour(uint32_t callback, Fn&& fn) {
+        std::vector<int>& list = CallbackList(callback);
+        for (size_t i = 0; i < list.size(); ++i) {
+            Behaviour* b = behaviours_[static_cast<size_t>(list[i])];
+            if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy()) fn(b);
+        }
+    }
     // Immediately unloads every scene and destroys every object.
     void Shutdown();
 
 private:
+    std::vector<int>& CallbackList(uint32_t callback) {
+        return callback == Callback::FixedUpdate ? fixedUpdaters_ : callback == Callback::Update ? updaters_ : lateUpdaters_;
+    }
+    void AddToCallbackLists(Behaviour* b);
     void AddSubsystem(std::type_index key, std::unique_ptr<Subsystem> s);
     void RunPendingStarts();
     void ResumeCoroutines(WaitPhase phase);
@@ -112,6 +126,9 @@ private:
     std::vector<Ref<GameObject>> builtRoots_;
 
     std::vector<Behaviour*> behaviours_;
+    // Indices into behaviours_ of those with a fixed-step, per-frame or
+    // late-frame callback of their own.
+    std::vector<int> fixedUpdaters_, updaters_, lateUpdaters_;
     bool behavioursDirty_ = false;
     struct PendingStart {
         std::shared_ptr<ObjectLife> life;

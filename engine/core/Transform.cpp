@@ -43,16 +43,34 @@ glm::vec3 Transform::EulerFromQuat(const glm::quat& q) {
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+namespace {
+uint64_t g_worldVersions = 0;
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+void Transform::Recompute() const {
+    // Same arithmetic as walking the chain each time, so cached and fresh
+    // figures agree to the bit.
+    if (parent_) {
+        const WorldPose& p = parent_->World();
+        world_.position = parent_->TransformPoint(localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = p.scale * localScale_;
+        world_.matrix = p.matrix * localMatrix();
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+        world_.matrix = localMatrix();
+    }
+    world_.version = ++g_worldVersions;
+    worldDirty_ = false;
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void Transform::Invalidate() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    if (GameObject* go = gameObject(); go && go->notifiedOfMoves_) go->NotifyPlacementChanged();
+    for (Transform* c : children_) c->Invalidate();
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -69,10 +87,6 @@ glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
     m *= glm::mat4_cast(localRotation_);
     return glm::scale(m, localScale_);
-}
-
-glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -1,9 +1,18 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RendererIndex.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/VisibilitySystem.h"
 
 namespace qe {
@@ -12,10 +21,59 @@ std::vector<Renderer*>& Renderers() {
     static std::vector<Renderer*> list;
     return list;
 }
+uint64_t g_registrations = 0;
+
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+template <class T>
+uint64_t Bits(const T& v) {
+    static_assert(sizeof(T) % 4 == 0 && sizeof(T) <= 16);
+    uint32_t words[4] = {};
+    std::memcpy(words, &v, sizeof(T));
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof(T) / 4; ++i) h = Mix(h, words[i]);
+    return h;
+}
 }  // namespace
 
 Renderer::~Renderer() {
-    if (registered_) std::erase(Renderers(), this);
+    if (registered_) {
+        std::erase(Renderers(), this);
+        RendererIndex::Get().Remove(this);
+    }
+}
+
+uint64_t Renderer::PictureStamp() const {
+    uint64_t h = 1469598103934665603ull;
+    switch (stampKind_) {
+        case StampKind::Mesh: {
+            const MeshData* m = static_cast<const MeshRenderer*>(this)->meshData();
+            h = Mix(h, reinterpret_cast<uintptr_t>(m));
+            if (m) h = Mix(Mix(h, m->version), m->vertices.size());
+            return h;
+        }
+        case StampKind::Sprite: {
+            const Sprite* sp = static_cast<const SpriteRenderer*>(this)->sprite.get();
+            h = Mix(h, reinterpret_cast<uintptr_t>(sp));
+            if (sp) h = Mix(Mix(Mix(h, Bits(sp->rect)), Bits(sp->pivot)), Bits(sp->pixelsPerUnit));
+            return h;
+        }
+        case StampKind::Text: {
+            auto* t = static_cast<const TextRenderer*>(this);
+            h = Mix(h, std::hash<std::string>()(t->text));
+            h = Mix(h, std::hash<std::string>()(t->font));
+            h = Mix(Mix(Mix(h, Bits(t->fontSize)), Bits(t->outlineWidth)), static_cast<uint64_t>(t->alignment));
+            return Mix(h, reinterpret_cast<uintptr_t>(TextMeasurer::current()));
+        }
+        case StampKind::Particles: {
+            // Live particles move every frame.
+            auto* ps = static_cast<const ParticleSystem*>(this);
+            if (ps->particleCount() == 0) return Mix(h, static_cast<uint64_t>(ps->main.simulationSpace));
+            break;
+        }
+        case StampKind::Unknown:
+            break;
+    }
+    return pictureStamp_ + 1;
 }
 
 const std::vector<Renderer*>& Renderer::all() { return Renderers(); }
@@ -42,6 +100,14 @@ void Renderer::OnEnable() {
     if (!registered_) {
         Renderers().push_back(this);
         registered_ = true;
+        registration_ = ++g_registrations;
+        const std::type_info& t = typeid(*this);
+        stampKind_ = t == typeid(MeshRenderer)       ? StampKind::Mesh
+                     : t == typeid(SpriteRenderer)   ? StampKind::Sprite
+                     : t == typeid(TextRenderer)     ? StampKind::Text
+                     : t == typeid(ParticleSystem)   ? StampKind::Particles
+                                                     : StampKind::Unknown;
+        RendererIndex::Get().Add(this);
     }
     // Visibility is worked out every frame even when nothing is drawn.
     if (Engine* e = Engine::current()) e->GetSubsystem<VisibilitySystem>();
@@ -52,9 +118,14 @@ std::vector<Ref<GameObject>>& Renderer::hiddenByDisable() {
     return list;
 }
 
+void Renderer::OnPlacementChanged() {
+    if (registered_) RendererIndex::Get().MarkDirty(this);
+}
+
 void Renderer::OnDisable() {
     if (registered_) {
         std::erase(Renderers(), this);
+        RendererIndex::Get().Remove(this);
         registered_ = false;
     }
     // A seen renderer switched off is no longer seen: its object hears so in the
