@@ -221,19 +221,71 @@ void Engine::Frame(float dt, float realDt) {
     Compact();
 }
 
-void Engine::ResumeCoroutines(WaitPhase phase) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || b->coroutines_.empty() || !b->gameObject()->activeInHierarchy()) continue;
-        auto life = b->life();
-        for (size_t k = 0; k < b->coroutines_.size(); ++k) {
-            auto state = b->coroutines_[k];
-            state->ResumeIfReady(phase);
-            if (!life->alive) break;
-        }
-        if (!life->alive) continue;
-        std::erase_if(b->coroutines_, [](auto& s) { return (s->finished || s->stopped) && !s->resuming; });
+void Engine::NoteCoroutineOwner(Behaviour* b) {
+    if (b->coroutineOwner_) return;
+    if (b->registryIndex_ < 0 || ownersDirty_) {
+        ownersDirty_ = true;
+        return;
     }
+    b->coroutineOwner_ = true;
+    if (resuming_) {
+        newOwners_.push_back(b->registryIndex_);
+        return;
+    }
+    coroutineOwners_.insert(std::lower_bound(coroutineOwners_.begin(), coroutineOwners_.end(), b->registryIndex_),
+                            b->registryIndex_);
+}
+
+void Engine::ResumeCoroutines(WaitPhase phase) {
+    if (ownersDirty_) {
+        ownersDirty_ = false;
+        coroutineOwners_.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b) continue;
+            b->coroutineOwner_ = !b->coroutines_.empty();
+            if (b->coroutineOwner_) coroutineOwners_.push_back(static_cast<int>(i));
+        }
+    }
+    // In the order of behaviours_, as a walk over all of them would go.
+    resuming_ = true;
+    for (size_t i = 0; i < coroutineOwners_.size(); ++i) {
+        const int index = coroutineOwners_[i];
+        Behaviour* b = behaviours_[static_cast<size_t>(index)];
+        if (b && !b->coroutines_.empty() && b->gameObject()->activeInHierarchy()) {
+            auto life = b->life();
+            for (size_t k = 0; k < b->coroutines_.size(); ++k) {
+                auto state = b->coroutines_[k];
+                state->ResumeIfReady(phase);
+                if (!life->alive) break;
+            }
+            if (life->alive)
+                std::erase_if(b->coroutines_, [](auto& s) { return (s->finished || s->stopped) && !s->resuming; });
+        }
+        // Owners new since: those further on are still visited in this pass.
+        for (size_t n = 0; n < newOwners_.size();) {
+            int added = newOwners_[n];
+            if (added > index) {
+                coroutineOwners_.insert(
+                    std::lower_bound(coroutineOwners_.begin() + static_cast<std::ptrdiff_t>(i) + 1, coroutineOwners_.end(), added),
+                    added);
+                newOwners_.erase(newOwners_.begin() + static_cast<std::ptrdiff_t>(n));
+            } else {
+                ++n;
+            }
+        }
+    }
+    resuming_ = false;
+    for (int added : newOwners_)
+        coroutineOwners_.insert(std::lower_bound(coroutineOwners_.begin(), coroutineOwners_.end(), added), added);
+    newOwners_.clear();
+    if (ownersDirty_) return;  // worked out afresh next time
+    std::erase_if(coroutineOwners_, [this](int index) {
+        Behaviour* b = behaviours_[static_cast<size_t>(index)];
+        if (b && !b->coroutines_.empty()) return false;
+        if (b) b->coroutineOwner_ = false;
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -343,6 +395,7 @@ void Engine::Compact() {
     if (!behavioursDirty_) return;
     behavioursDirty_ = false;
     std::erase(behaviours_, nullptr);
+    ownersDirty_ = true;
     fixedUpdaters_.clear();
     updaters_.clear();
     lateUpdaters_.clear();

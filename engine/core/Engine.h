@@ -77,6 +77,8 @@ public:
     void MoveToScene(GameObject* root, Scene* scene);
     void RegisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);
+    // The behaviour has started a coroutine.
+    void NoteCoroutineOwner(Behaviour* b);
     std::shared_ptr<SceneLoadOperation> QueueLoad(const std::string& name, LoadSceneMode mode);
     std::shared_ptr<AsyncOperation> QueueUnload(const std::string& name);
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
@@ -129,6 +131,11 @@ private:
     // Indices into behaviours_ of those with a fixed-step, per-frame or
     // late-frame callback of their own.
     std::vector<int> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Indices into behaviours_ of those with coroutines, in order, and those
+    // that started their first while coroutines were being resumed.
+    std::vector<int> coroutineOwners_, newOwners_;
+    bool ownersDirty_ = false;  // worked out again from behaviours_
+    bool resuming_ = false;
     bool behavioursDirty_ = false;
     struct PendingStart {
         std::shared_ptr<ObjectLife> life;

@@ -666,6 +666,9 @@ void PhysicsWorld::AfterPhysicsStep() {
         }
         b2Contact* c = p.contacts.front();
         if (!c->GetFixtureA()->GetBody()->IsAwake() && !c->GetFixtureB()->GetBody()->IsAwake()) continue;
+        // Nobody on either side to tell.
+        const uint32_t bit = p.trigger ? Callback::TriggerStay : Callback::CollisionStay;
+        if (!Listens(p.refA.get(), bit) && !Listens(p.refB.get(), bit)) continue;
         Event& e = PushEvent(Event::Stay, p);
         FillPoints(p, e);
         e.relativeVelocity = RelativeVelocity(p, e);
@@ -812,6 +815,15 @@ void PhysicsWorld::Deliver(const Event& e) {
     if (!a || !b) return;
     DeliverTo(a, b, e, false);
     if (e.a && e.b) DeliverTo(b, a, e, true);
+}
+
+bool PhysicsWorld::Listens(Collider2D* c, uint32_t callback) {
+    if (!c) return true;  // let delivery sort it out
+    GameObject* go = c->gameObject();
+    if (!go) return true;
+    if (go->callbacks() & callback) return true;
+    Rigidbody2D* rb = c->attachedRigidbody();
+    return rb && rb->gameObject() != go && (rb->gameObject()->callbacks() & callback);
 }
 
 void PhysicsWorld::CollectReceivers(GameObject* go, uint32_t callback) {

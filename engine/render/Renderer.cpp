@@ -24,14 +24,10 @@ std::vector<Renderer*>& Renderers() {
 uint64_t g_registrations = 0;
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
-template <class T>
-uint64_t Bits(const T& v) {
-    static_assert(sizeof(T) % 4 == 0 && sizeof(T) <= 16);
-    uint32_t words[4] = {};
-    std::memcpy(words, &v, sizeof(T));
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof(T) / 4; ++i) h = Mix(h, words[i]);
-    return h;
+uint64_t Bits(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
 }
 }  // namespace
 
@@ -42,38 +38,44 @@ Renderer::~Renderer() {
     }
 }
 
-uint64_t Renderer::PictureStamp() const {
-    uint64_t h = 1469598103934665603ull;
+Renderer::Picture Renderer::CurrentPicture() const {
+    Picture p;
     switch (stampKind_) {
         case StampKind::Mesh: {
             const MeshData* m = static_cast<const MeshRenderer*>(this)->meshData();
-            h = Mix(h, reinterpret_cast<uintptr_t>(m));
-            if (m) h = Mix(Mix(h, m->version), m->vertices.size());
-            return h;
+            p.source = m;
+            if (m) p.detail = (static_cast<uint64_t>(m->version) << 32) ^ m->vertices.size();
+            break;
         }
-        case StampKind::Sprite: {
-            const Sprite* sp = static_cast<const SpriteRenderer*>(this)->sprite.get();
-            h = Mix(h, reinterpret_cast<uintptr_t>(sp));
-            if (sp) h = Mix(Mix(Mix(h, Bits(sp->rect)), Bits(sp->pivot)), Bits(sp->pixelsPerUnit));
-            return h;
-        }
+        case StampKind::Sprite:
+            if (const Sprite* sp = static_cast<const SpriteRenderer*>(this)->sprite.get()) {
+                p.source = sp;
+                p.rect = sp->rect;
+                p.pivot = sp->pivot;
+                p.pixelsPerUnit = sp->pixelsPerUnit;
+            }
+            break;
         case StampKind::Text: {
             auto* t = static_cast<const TextRenderer*>(this);
+            uint64_t h = 1469598103934665603ull;
             h = Mix(h, std::hash<std::string>()(t->text));
             h = Mix(h, std::hash<std::string>()(t->font));
             h = Mix(Mix(Mix(h, Bits(t->fontSize)), Bits(t->outlineWidth)), static_cast<uint64_t>(t->alignment));
-            return Mix(h, reinterpret_cast<uintptr_t>(TextMeasurer::current()));
+            p.source = TextMeasurer::current();
+            p.detail = h;
+            break;
         }
         case StampKind::Particles: {
-            // Live particles move every frame.
             auto* ps = static_cast<const ParticleSystem*>(this);
-            if (ps->particleCount() == 0) return Mix(h, static_cast<uint64_t>(ps->main.simulationSpace));
+            p.detail = static_cast<uint64_t>(ps->main.simulationSpace);
+            p.live = ps->particleCount() > 0;  // live particles move every frame
             break;
         }
         case StampKind::Unknown:
+            p.live = true;
             break;
     }
-    return pictureStamp_ + 1;
+    return p;
 }
 
 const std::vector<Renderer*>& Renderer::all() { return Renderers(); }

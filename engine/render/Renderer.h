@@ -55,9 +55,20 @@ protected:
 private:
     friend class RendererIndex;
     friend class VisibilitySystem;
-    // What the bounds depend on besides the transform; changes when the
-    // picture does (or always, for live particles).
-    uint64_t PictureStamp() const;
+    // What the bounds depend on besides the transform.
+    struct Picture {
+        const void* source = nullptr;  // sprite, mesh or text measurer
+        uint64_t detail = 0;           // mesh version and size, text hash
+        glm::vec4 rect{0.0f};
+        glm::vec2 pivot{0.0f};
+        float pixelsPerUnit = 0.0f;
+        bool live = false;             // changes every frame (live particles)
+        bool operator==(const Picture& o) const {
+            return source == o.source && detail == o.detail && rect == o.rect && pivot == o.pivot &&
+                   pixelsPerUnit == o.pixelsPerUnit && !live && !o.live;
+        }
+    };
+    Picture CurrentPicture() const;
 
     bool visible_ = false;
     bool registered_ = false;
@@ -70,7 +81,7 @@ private:
     int column0_ = 1, column1_ = 0;  // filed in these columns (none while column0_ > column1_)
     uint32_t reported_ = 0;   // query set that last reported it
     uint64_t registration_ = 0;  // order of registration, for callback order
-    uint64_t pictureStamp_ = 0;
+    Picture picture_;
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
 };
 

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace qe {
 
@@ -57,7 +60,7 @@ void RendererIndex::File(Renderer* r) {
     // The world pose first, so that later moves report themselves again even
     // when there is nothing to draw now.
     (void)r->transform()->localToWorldMatrix();
-    r->pictureStamp_ = r->PictureStamp();
+    r->picture_ = r->CurrentPicture();
     r->hasBounds_ = r->WorldBounds(mn, mx);
     if (!r->hasBounds_) {
         Unfile(r);
@@ -87,10 +90,28 @@ void RendererIndex::File(Renderer* r) {
     r->column1_ = n1;
 }
 
+bool RendererIndex::PictureChanged(const Renderer* r) {
+    const Renderer::Picture& was = r->picture_;
+    switch (r->stampKind_) {
+        case Renderer::StampKind::Sprite: {
+            const Sprite* sp = static_cast<const SpriteRenderer*>(r)->sprite.get();
+            if (sp != was.source) return true;
+            return sp && (sp->rect != was.rect || sp->pivot != was.pivot || sp->pixelsPerUnit != was.pixelsPerUnit);
+        }
+        case Renderer::StampKind::Mesh: {
+            const MeshData* m = static_cast<const MeshRenderer*>(r)->meshData();
+            if (m != was.source) return true;
+            return m && ((static_cast<uint64_t>(m->version) << 32) ^ m->vertices.size()) != was.detail;
+        }
+        default:
+            return !(r->CurrentPicture() == was);
+    }
+}
+
 void RendererIndex::Refresh() {
     // Pictures that changed without a move.
     for (Renderer* r : Renderer::all())
-        if (!r->queued_ && r->PictureStamp() != r->pictureStamp_) MarkDirty(r);
+        if (!r->queued_ && PictureChanged(r)) MarkDirty(r);
     filing_.swap(dirty_);
     for (Renderer* r : filing_) {
         r->queued_ = false;

@@ -41,6 +41,9 @@ private:
     static constexpr float kColumnWidth = 16.0f;
     static constexpr int kMaxColumns = 256;  // wider boxes are always looked at
 
+    // Whether what `r` draws differs from its picture when last filed; the
+    // same answer as comparing CurrentPicture, without building one.
+    static bool PictureChanged(const Renderer* r);
     void File(Renderer* r);
     void Unfile(Renderer* r);
     bool ColumnRange(const Frustum& f, int& c0, int& c1) const;
