@@ -822,6 +822,7 @@ bool PhysicsWorld::Listens(Collider2D* c, uint32_t callback) {
     GameObject* go = c->gameObject();
     if (!go) return true;
     if (go->callbacks() & callback) return true;
+    if (c->body_ && c->body_->gameObject() == go) return false;  // its body is on the same object
     Rigidbody2D* rb = c->attachedRigidbody();
     return rb && rb->gameObject() != go && (rb->gameObject()->callbacks() & callback);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshData.h"
@@ -96,7 +97,10 @@ bool RendererIndex::PictureChanged(const Renderer* r) {
         case Renderer::StampKind::Sprite: {
             const Sprite* sp = static_cast<const SpriteRenderer*>(r)->sprite.get();
             if (sp != was.source) return true;
-            return sp && (sp->rect != was.rect || sp->pivot != was.pivot || sp->pixelsPerUnit != was.pixelsPerUnit);
+            // Bit for bit: a few word compares per renderer and frame.
+            return sp && (std::memcmp(&sp->rect, &was.rect, sizeof sp->rect) != 0 ||
+                          std::memcmp(&sp->pivot, &was.pivot, sizeof sp->pivot) != 0 ||
+                          std::memcmp(&sp->pixelsPerUnit, &was.pixelsPerUnit, sizeof sp->pixelsPerUnit) != 0);
         }
         case Renderer::StampKind::Mesh: {
             const MeshData* m = static_cast<const MeshRenderer*>(r)->meshData();
