@@ -1,12 +1,23 @@
 // One physics step of a car-like rig (chassis, two motorised wheels on sprung
 // axles, a ten-part ragdoll driver held in the seat) driving over a 2 km
-// terrain piece of 2000 outline points.
+// terrain piece of 2000 outline points, through the engine and, for the
+// wrapper's overhead, through Box2D alone on a copy of the very same world.
+//
+// Wall time: bench_physics_step (both benchmarks in one run).
+// Instructions (repeatable on a busy machine): bench/physics_ratio.sh, which
+// runs `bench_physics_step --fixed-steps=N ours|raw` under callgrind.
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -32,6 +43,8 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+constexpr float kStep = 0.02f;
 
 qe::Rigidbody2D* Body(const char* name, qe::Transform* parent, glm::vec2 pos, float mass, int layer) {
     auto* go = qe::GameObject::Create(name);
@@ -121,27 +134,180 @@ void BuildTerrain() {
     terrain->bounds = {0.0f, -4.0f, 1999.0f, 8.0f};
 }
 
-void BM_PhysicsStepCarOnTerrain(benchmark::State& state) {
+// The engine with the rig standing on the terrain, settled for a second.
+struct Scene {
     qe::Engine engine;
+    Rig rig;
+    Scene() {
+        qe::PhysicsWorld::Get().IgnoreLayerCollision(8, 9);
+        BuildTerrain();
+        rig = BuildRig();
+        engine.Frame(kStep);  // terrain built, bodies created
+        for (int i = 0; i < 50; ++i) engine.Frame(kStep);
+    }
+    bool Off() const { return rig.chassis->position().x > 1900.0f || rig.chassis->position().y < -20.0f; }
+    void Reset() {
+        qe::DestroyImmediate(rig.root);
+        rig = BuildRig();
+        engine.Frame(kStep);
+    }
+};
+
+// ------------------------------------------------------------ raw Box2D copy
+
+// Which layers a fixture of the engine's world is on and collides with, as
+// Box2D's own category and mask bits.
+b2Filter LayerFilter(b2Fixture* f) {
+    b2Filter filter = f->GetFilterData();
+    auto* c = reinterpret_cast<qe::Collider2D*>(f->GetUserData().pointer);
+    if (c && c->gameObject()) {
+        int layer = c->gameObject()->layer();
+        filter.categoryBits = static_cast<uint16_t>(1u << (layer & 15));
+        uint32_t mask = qe::PhysicsWorld::Get().GetLayerCollisionMask(layer);
+        uint16_t bits = 0;
+        for (int l = 0; l < 16; ++l)
+            if (mask & (1u << l)) bits = static_cast<uint16_t>(bits | (1u << l));
+        filter.maskBits = bits;
+    }
+    return filter;
+}
+
+// Copies every body (pose, velocities, mass, damping), fixture (shape,
+// friction, bounce, sensor flag, layer filter) and joint (anchors, limits,
+// motors, springs) of `src` into a new world of Box2D alone: no listener, no
+// filter callback, no transforms to write.
+std::unique_ptr<b2World> CopyWorld(b2World& src, bool fromEngine) {
+    auto dst = std::make_unique<b2World>(src.GetGravity());
+    std::unordered_map<const b2Body*, b2Body*> bodies;
+    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.gravityScale = b->GetGravityScale();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.awake = b->IsAwake();
+        def.allowSleep = b->IsSleepingAllowed();
+        def.enabled = b->IsEnabled();
+        b2Body* copy = dst->CreateBody(&def);
+        bodies[b] = copy;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.density = f->GetDensity();
+            fd.isSensor = f->IsSensor();
+            fd.filter = fromEngine ? LayerFilter(f) : f->GetFilterData();
+            copy->CreateFixture(&fd);
+        }
+        if (def.type == b2_dynamicBody) {
+            b2MassData md;
+            b->GetMassData(&md);
+            copy->SetMassData(&md);
+        }
+    }
+    for (b2Joint* j = src.GetJointList(); j; j = j->GetNext()) {
+        b2Body* a = bodies.at(j->GetBodyA());
+        b2Body* b = bodies.at(j->GetBodyB());
+        switch (j->GetType()) {
+            case e_revoluteJoint: {
+                auto* r = static_cast<b2RevoluteJoint*>(j);
+                b2RevoluteJointDef d;
+                d.bodyA = a;
+                d.bodyB = b;
+                d.localAnchorA = r->GetLocalAnchorA();
+                d.localAnchorB = r->GetLocalAnchorB();
+                d.referenceAngle = r->GetReferenceAngle();
+                d.enableLimit = r->IsLimitEnabled();
+                d.lowerAngle = r->GetLowerLimit();
+                d.upperAngle = r->GetUpperLimit();
+                d.enableMotor = r->IsMotorEnabled();
+                d.motorSpeed = r->GetMotorSpeed();
+                d.maxMotorTorque = r->GetMaxMotorTorque();
+                d.collideConnected = r->GetCollideConnected();
+                dst->CreateJoint(&d);
+                break;
+            }
+            case e_distanceJoint: {
+                auto* r = static_cast<b2DistanceJoint*>(j);
+                b2DistanceJointDef d;
+                d.bodyA = a;
+                d.bodyB = b;
+                d.localAnchorA = r->GetLocalAnchorA();
+                d.localAnchorB = r->GetLocalAnchorB();
+                d.length = r->GetLength();
+                d.minLength = r->GetMinLength();
+                d.maxLength = r->GetMaxLength();
+                d.stiffness = r->GetStiffness();
+                d.damping = r->GetDamping();
+                d.collideConnected = r->GetCollideConnected();
+                dst->CreateJoint(&d);
+                break;
+            }
+            case e_weldJoint: {
+                auto* r = static_cast<b2WeldJoint*>(j);
+                b2WeldJointDef d;
+                d.bodyA = a;
+                d.bodyB = b;
+                d.localAnchorA = r->GetLocalAnchorA();
+                d.localAnchorB = r->GetLocalAnchorB();
+                d.referenceAngle = r->GetReferenceAngle();
+                d.stiffness = r->GetStiffness();
+                d.damping = r->GetDamping();
+                d.collideConnected = r->GetCollideConnected();
+                dst->CreateJoint(&d);
+                break;
+            }
+            default:
+                std::fprintf(stderr, "bench_physics_step: joint type %d is not copied\n", static_cast<int>(j->GetType()));
+                std::abort();
+        }
+    }
+    return dst;
+}
+
+// The raw world with a pristine copy to restart from when the car is off the terrain.
+struct RawScene {
+    Scene engineScene;
+    std::unique_ptr<b2World> start = CopyWorld(engineScene.engine.GetSubsystem<qe::PhysicsWorld>().world(), true);
+    std::unique_ptr<b2World> world = CopyWorld(*start, false);
+    b2Body* chassis = nullptr;
+    RawScene() { FindChassis(); }
+    void FindChassis() {
+        // The heaviest body is the chassis.
+        chassis = nullptr;
+        for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+            if (!chassis || b->GetMass() > chassis->GetMass()) chassis = b;
+    }
+    void Step() { world->Step(kStep, 8, 3); }
+    bool Off() const { return chassis->GetPosition().x > 1900.0f || chassis->GetPosition().y < -20.0f; }
+    void Reset() {
+        world = CopyWorld(*start, false);
+        FindChassis();
+    }
+};
+
+void BM_PhysicsStepCarOnTerrain(benchmark::State& state) {
+    Scene scene;
     auto& world = qe::PhysicsWorld::Get();
-    world.IgnoreLayerCollision(8, 9);
-    BuildTerrain();
-    Rig rig = BuildRig();
-    engine.Frame(0.02f);  // terrain built, bodies created
-    for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
     int resets = 0;
     g_allocations = 0;
     g_counting = true;
     for (auto _ : state) {
-        world.PhysicsStep(0.02f);
+        world.PhysicsStep(kStep);
         world.AfterPhysicsStep();
-        if (rig.chassis->position().x > 1900.0f || rig.chassis->position().y < -20.0f) {
+        if (scene.Off()) {
             state.PauseTiming();
             g_counting = false;
             ++resets;
-            qe::DestroyImmediate(rig.root);
-            rig = BuildRig();
-            engine.Frame(0.02f);
+            scene.Reset();
             g_counting = true;
             state.ResumeTiming();
         }
@@ -149,11 +315,63 @@ void BM_PhysicsStepCarOnTerrain(benchmark::State& state) {
     g_counting = false;
     state.counters["allocsPerStep"] =
         static_cast<double>(g_allocations.load()) / static_cast<double>(state.iterations());
-    state.counters["x"] = rig.chassis->position().x;
+    state.counters["x"] = scene.rig.chassis->position().x;
     state.counters["resets"] = resets;
 }
 BENCHMARK(BM_PhysicsStepCarOnTerrain)->Unit(benchmark::kMicrosecond);
 
+void BM_RawBox2DStepCarOnTerrain(benchmark::State& state) {
+    RawScene scene;
+    int resets = 0;
+    for (auto _ : state) {
+        scene.Step();
+        if (scene.Off()) {
+            state.PauseTiming();
+            ++resets;
+            scene.Reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["x"] = scene.chassis->GetPosition().x;
+    state.counters["resets"] = resets;
+}
+BENCHMARK(BM_RawBox2DStepCarOnTerrain)->Unit(benchmark::kMicrosecond);
+
+// The measured loops of the fixed-step mode, named for callgrind's --toggle-collect.
+__attribute__((noinline)) void MeasureEngineSteps(Scene& scene, int steps) {
+    auto& world = qe::PhysicsWorld::Get();
+    for (int i = 0; i < steps; ++i) {
+        world.PhysicsStep(kStep);
+        world.AfterPhysicsStep();
+    }
+    benchmark::DoNotOptimize(scene.rig.chassis->position());
+}
+__attribute__((noinline)) void MeasureRawSteps(RawScene& scene, int steps) {
+    for (int i = 0; i < steps; ++i) scene.Step();
+    benchmark::DoNotOptimize(scene.chassis->GetPosition());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --fixed-steps=N ours|raw: N steps from the settled start, no timing.
+    if (argc == 3 && std::strncmp(argv[1], "--fixed-steps=", 14) == 0) {
+        int steps = std::atoi(argv[1] + 14);
+        std::string which = argv[2];
+        if (which == "ours") {
+            Scene scene;
+            MeasureEngineSteps(scene, steps);
+            std::printf("ours: x after %d steps %.3f\n", steps, static_cast<double>(scene.rig.chassis->position().x));
+        } else {
+            RawScene scene;
+            MeasureRawSteps(scene, steps);
+            std::printf("raw: x after %d steps %.3f\n", steps, static_cast<double>(scene.chassis->GetPosition().x));
+        }
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

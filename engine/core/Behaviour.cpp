@@ -33,6 +33,7 @@ Coroutine Behaviour::StartCoroutine(Routine routine) {
     state->root = std::move(routine);
     state->owner = this;
     coroutines_.push_back(state);
+    Engine::Get().NoteCoroutineOwner(this);
     state->Begin();
     return Coroutine(state);
 }

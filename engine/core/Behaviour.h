@@ -58,6 +58,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     int registryIndex_ = -1;
+    bool coroutineOwner_ = false;  // in the engine's list of behaviours with coroutines
     std::vector<std::shared_ptr<CoroutineState>> coroutines_;
 };
 

@@ -119,7 +119,7 @@ void Engine::OnComponentAttached(Component* c) {
     auto life = c->life();
     if (!c->awoken_) {
         c->awoken_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) RegisterBehaviour(b);
+        if (c->isBehaviour_) RegisterBehaviour(static_cast<Behaviour*>(c));
         c->Awake();
         if (!life->alive || !go->activeInHierarchy()) return;
     }
@@ -127,7 +127,10 @@ void Engine::OnComponentAttached(Component* c) {
         c->enableCalled_ = true;
         c->OnEnable();
         if (!life->alive) return;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_ && !b->startQueued_) QueueStart(b);
+        if (c->isBehaviour_) {
+            auto* b = static_cast<Behaviour*>(c);
+            if (!b->started_ && !b->startQueued_) QueueStart(b);
+        }
     }
 }
 
@@ -135,6 +138,14 @@ void Engine::RegisterBehaviour(Behaviour* b) {
     if (b->registryIndex_ >= 0) return;
     b->registryIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    AddToCallbackLists(b);
+}
+
+void Engine::AddToCallbackLists(Behaviour* b) {
+    uint32_t c = b->callbacks();
+    if (c & Callback::FixedUpdate) fixedUpdaters_.push_back(b->registryIndex_);
+    if (c & Callback::Update) updaters_.push_back(b->registryIndex_);
+    if (c & Callback::LateUpdate) lateUpdaters_.push_back(b->registryIndex_);
 }
 
 void Engine::QueueStart(Behaviour* b) {
@@ -182,7 +193,7 @@ void Engine::Frame(float dt, float realDt) {
     while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-6) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
-        ForEachActiveBehaviour([](Behaviour* b) { b->FixedUpdate(); });
+        ForEachActiveBehaviour(Callback::FixedUpdate, [](Behaviour* b) { b->FixedUpdate(); });
         for (Subsystem* s : orderedSubsystems_) s->PhysicsStep(t.fixedDeltaTime);
         for (Subsystem* s : orderedSubsystems_) s->AfterPhysicsStep();
         ResumeCoroutines(WaitPhase::Fixed);
@@ -194,9 +205,9 @@ void Engine::Frame(float dt, float realDt) {
 
     // 4. Per-frame, coroutines, late-frame.
     for (Subsystem* s : orderedSubsystems_) s->Update();
-    ForEachActiveBehaviour([](Behaviour* b) { b->Update(); });
+    ForEachActiveBehaviour(Callback::Update, [](Behaviour* b) { b->Update(); });
     ResumeCoroutines(WaitPhase::Frame);
-    ForEachActiveBehaviour([](Behaviour* b) { b->LateUpdate(); });
+    ForEachActiveBehaviour(Callback::LateUpdate, [](Behaviour* b) { b->LateUpdate(); });
 
     // 5. Visibility.
     for (Subsystem* s : orderedSubsystems_) s->UpdateVisibility();
@@ -210,19 +221,71 @@ void Engine::Frame(float dt, float realDt) {
     Compact();
 }
 
-void Engine::ResumeCoroutines(WaitPhase phase) {
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || b->coroutines_.empty() || !b->gameObject()->activeInHierarchy()) continue;
-        auto life = b->life();
-        for (size_t k = 0; k < b->coroutines_.size(); ++k) {
-            auto state = b->coroutines_[k];
-            state->ResumeIfReady(phase);
-            if (!life->alive) break;
-        }
-        if (!life->alive) continue;
-        std::erase_if(b->coroutines_, [](auto& s) { return (s->finished || s->stopped) && !s->resuming; });
+void Engine::NoteCoroutineOwner(Behaviour* b) {
+    if (b->coroutineOwner_) return;
+    if (b->registryIndex_ < 0 || ownersDirty_) {
+        ownersDirty_ = true;
+        return;
     }
+    b->coroutineOwner_ = true;
+    if (resuming_) {
+        newOwners_.push_back(b->registryIndex_);
+        return;
+    }
+    coroutineOwners_.insert(std::lower_bound(coroutineOwners_.begin(), coroutineOwners_.end(), b->registryIndex_),
+                            b->registryIndex_);
+}
+
+void Engine::ResumeCoroutines(WaitPhase phase) {
+    if (ownersDirty_) {
+        ownersDirty_ = false;
+        coroutineOwners_.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (!b) continue;
+            b->coroutineOwner_ = !b->coroutines_.empty();
+            if (b->coroutineOwner_) coroutineOwners_.push_back(static_cast<int>(i));
+        }
+    }
+    // In the order of behaviours_, as a walk over all of them would go.
+    resuming_ = true;
+    for (size_t i = 0; i < coroutineOwners_.size(); ++i) {
+        const int index = coroutineOwners_[i];
+        Behaviour* b = behaviours_[static_cast<size_t>(index)];
+        if (b && !b->coroutines_.empty() && b->gameObject()->activeInHierarchy()) {
+            auto life = b->life();
+            for (size_t k = 0; k < b->coroutines_.size(); ++k) {
+                auto state = b->coroutines_[k];
+                state->ResumeIfReady(phase);
+                if (!life->alive) break;
+            }
+            if (life->alive)
+                std::erase_if(b->coroutines_, [](auto& s) { return (s->finished || s->stopped) && !s->resuming; });
+        }
+        // Owners new since: those further on are still visited in this pass.
+        for (size_t n = 0; n < newOwners_.size();) {
+            int added = newOwners_[n];
+            if (added > index) {
+                coroutineOwners_.insert(
+                    std::lower_bound(coroutineOwners_.begin() + static_cast<std::ptrdiff_t>(i) + 1, coroutineOwners_.end(), added),
+                    added);
+                newOwners_.erase(newOwners_.begin() + static_cast<std::ptrdiff_t>(n));
+            } else {
+                ++n;
+            }
+        }
+    }
+    resuming_ = false;
+    for (int added : newOwners_)
+        coroutineOwners_.insert(std::lower_bound(coroutineOwners_.begin(), coroutineOwners_.end(), added), added);
+    newOwners_.clear();
+    if (ownersDirty_) return;  // worked out afresh next time
+    std::erase_if(coroutineOwners_, [this](int index) {
+        Behaviour* b = behaviours_[static_cast<size_t>(index)];
+        if (b && !b->coroutines_.empty()) return false;
+        if (b) b->coroutineOwner_ = false;
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -263,6 +326,7 @@ void Engine::DestroyNow(Object* object) {
     if (auto* c = dynamic_cast<Component*>(object)) {
         if (c->destroying_) return;
         c->destroying_ = true;
+        if (c->gameObject()) c->gameObject()->ComponentsChanged();
         if (c->enableCalled_) { c->enableCalled_ = false; c->OnDisable(); }
         if (c->awoken_) c->OnDestroy();
         if (auto* b = dynamic_cast<Behaviour*>(c)) {
@@ -277,6 +341,7 @@ void Engine::DestroyNow(Object* object) {
                 // Keep the object alive until the end of this call in case it is running.
                 std::unique_ptr<Component> hold = std::move(*it);
                 list.erase(it);
+                go->ComponentsChanged();
                 hold.reset();
                 break;
             }
@@ -298,6 +363,7 @@ void Engine::DestroyNow(Object* object) {
         go->activeInHierarchy_ = false;
         for (auto& c : go->components_) {
             c->destroying_ = true;
+            go->ComponentsChanged();
             if (c->awoken_) c->OnDestroy();
         }
     }
@@ -313,6 +379,7 @@ void Engine::DestroyNow(Object* object) {
     }
     if (Transform* p = root->transform()->parent()) std::erase(p->children_, root->transform());
     root->transform()->parent_ = nullptr;
+    root->transform()->Invalidate();
     std::unordered_set<GameObject*> doomed(tree.begin(), tree.end());
     std::vector<std::unique_ptr<GameObject>> hold;
     for (auto& s : scenes_) {
@@ -328,7 +395,14 @@ void Engine::Compact() {
     if (!behavioursDirty_) return;
     behavioursDirty_ = false;
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = static_cast<int>(i);
+    ownersDirty_ = true;
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        behaviours_[i]->registryIndex_ = static_cast<int>(i);
+        AddToCallbackLists(behaviours_[i]);
+    }
 }
 
 void Engine::MoveToScene(GameObject* root, Scene* scene) {
@@ -339,6 +413,7 @@ void Engine::MoveToScene(GameObject* root, Scene* scene) {
     if (Transform* p = root->transform()->parent(); p && p->gameObject()->scene_ != scene) {
         std::erase(p->children_, root->transform());
         root->transform()->parent_ = nullptr;
+        root->transform()->Invalidate();
     }
     std::unordered_set<GameObject*> set(tree.begin(), tree.end());
     if (from) {

@@ -77,6 +77,8 @@ public:
     void MoveToScene(GameObject* root, Scene* scene);
     void RegisterBehaviour(Behaviour* b);
     void QueueStart(Behaviour* b);
+    // The behaviour has started a coroutine.
+    void NoteCoroutineOwner(Behaviour* b);
     std::shared_ptr<SceneLoadOperation> QueueLoad(const std::string& name, LoadSceneMode mode);
     std::shared_ptr<AsyncOperation> QueueUnload(const std::string& name);
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
@@ -89,10 +91,24 @@ public:
             if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy()) fn(b);
         }
     }
+    // The same for the behaviours whose type implements `callback` (one of
+    // FixedUpdate, Update, LateUpdate), in the same order.
+    template <class Fn>
+    void ForEachActiveBehaviour(uint32_t callback, Fn&& fn) {
+        std::vector<int>& list = CallbackList(callback);
+        for (size_t i = 0; i < list.size(); ++i) {
+            Behaviour* b = behaviours_[static_cast<size_t>(list[i])];
+            if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy()) fn(b);
+        }
+    }
     // Immediately unloads every scene and destroys every object.
     void Shutdown();
 
 private:
+    std::vector<int>& CallbackList(uint32_t callback) {
+        return callback == Callback::FixedUpdate ? fixedUpdaters_ : callback == Callback::Update ? updaters_ : lateUpdaters_;
+    }
+    void AddToCallbackLists(Behaviour* b);
     void AddSubsystem(std::type_index key, std::unique_ptr<Subsystem> s);
     void RunPendingStarts();
     void ResumeCoroutines(WaitPhase phase);
@@ -112,6 +128,14 @@ private:
     std::vector<Ref<GameObject>> builtRoots_;
 
     std::vector<Behaviour*> behaviours_;
+    // Indices into behaviours_ of those with a fixed-step, per-frame or
+    // late-frame callback of their own.
+    std::vector<int> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Indices into behaviours_ of those with coroutines, in order, and those
+    // that started their first while coroutines were being resumed.
+    std::vector<int> coroutineOwners_, newOwners_;
+    bool ownersDirty_ = false;  // worked out again from behaviours_
+    bool resuming_ = false;
     bool behavioursDirty_ = false;
     struct PendingStart {
         std::shared_ptr<ObjectLife> life;

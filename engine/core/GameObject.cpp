@@ -13,6 +13,7 @@ GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->callbacks_ = t->OverriddenCallbacks();
     components_.push_back(std::move(t));
 }
 
@@ -38,7 +39,27 @@ void GameObject::SetLayer(int layer) {
         Log::Error("Layer must be in the range 0 to 31");
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (notifiedOfMoves_) NotifyPlacementChanged();
+}
+
+void GameObject::ComponentsChanged() {
+    lookups_.clear();
+    callbacks_ = 0;
+    notifiedOfMoves_ = false;
+    for (auto& c : components_) {
+        if (c->destroying_) continue;
+        callbacks_ |= c->callbacks_;
+        notifiedOfMoves_ = notifiedOfMoves_ || c->notifiedOfMoves_;
+    }
+}
+
+void GameObject::NotifyPlacementChanged() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->notifiedOfMoves_ && !c->destroying_) c->OnPlacementChanged();
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -85,7 +106,7 @@ void GameObject::RefreshActive(bool notify) {
                 c->enableCalled_ = false;
                 c->OnDisable();
             }
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->StopAllCoroutines();
+            if (c->isBehaviour_) static_cast<Behaviour*>(c.get())->StopAllCoroutines();
         }
     }
     auto children = transform_->children();
@@ -95,7 +116,10 @@ void GameObject::RefreshActive(bool notify) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    raw->isBehaviour_ = dynamic_cast<Behaviour*>(raw) != nullptr;
+    raw->callbacks_ = raw->OverriddenCallbacks();
     components_.push_back(std::move(component));
+    ComponentsChanged();
     if (!Engine::Get().building() && activeInHierarchy_) Engine::Get().OnComponentAttached(raw);
 }
 

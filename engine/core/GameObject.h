@@ -41,11 +41,17 @@ public:
     }
     Component* AddComponent(const std::string& typeName);
 
+    // Answers are remembered per type until a component is added or removed.
     template <class T>
     T* GetComponent() const {
+        const void* key = &detail::kTypeKey<T>;
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) { found = t; break; }
+        lookups_.push_back({key, found});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -75,15 +81,21 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Callback bits of all its live components together.
+    uint32_t callbacks() const { return callbacks_; }
 
     // Engine use.
     void OnParentChanged();
+    // Components were added, removed or are being destroyed.
+    void ComponentsChanged();
+    void NotifyPlacementChanged();
     void AddComponentClone(Component* c);
     bool isPrefab() const;
 
 private:
     friend class Engine;
     friend class Scene;
+    friend class Transform;
     GameObject();
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool notify);
@@ -94,7 +106,14 @@ private:
         for (Transform* c : transform_->children()) c->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
 
+    struct Lookup {
+        const void* key;
+        void* found;
+    };
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
+    uint32_t callbacks_ = 0;
+    bool notifiedOfMoves_ = false;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     int layer_ = 0;

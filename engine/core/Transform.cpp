@@ -43,25 +43,63 @@ glm::vec3 Transform::EulerFromQuat(const glm::quat& q) {
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+namespace {
+uint64_t g_worldVersions = 0;
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+void Transform::Recompute() const {
+    // Same arithmetic as walking the chain each time, so cached and fresh
+    // figures agree to the bit.
+    if (keepRotation_) {
+        world_.position = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    } else if (parent_) {
+        const WorldPose& p = parent_->World();
+        world_.position = parent_->TransformPoint(localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = p.scale * localScale_;
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    world_.version = ++g_worldVersions;
+    worldDirty_ = false;
+    keepRotation_ = false;
+    matrixDirty_ = true;
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void Transform::RecomputeMatrix() const {
+    if (worldDirty_) Recompute();
+    matrix_ = parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    matrixDirty_ = false;
+}
+
+void Transform::Invalidate() {
+    keepRotation_ = false;
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    if (GameObject* go = gameObject(); go && go->notifiedOfMoves_) go->NotifyPlacementChanged();
+    for (Transform* c : children_) c->Invalidate();
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Touch();
+    TouchPosition();
 }
 
+namespace {
+const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+const glm::vec3 kOne(1.0f);
+}  // namespace
+
 void Transform::SetRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    // An unturned parent changes nothing (and skipping it changes no bit).
+    glm::quat inParent = q;
+    if (parent_) {
+        glm::quat pr = parent_->rotation();
+        if (pr != kIdentity) inParent = glm::inverse(pr) * q;
+    }
+    localRotation_ = glm::normalize(inParent);
     Touch();
 }
 
@@ -71,19 +109,18 @@ glm::mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
-}
-
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    glm::vec3 local = localRotation_ * (localScale_ * p) + localPosition_;
+    // Unturned and unscaled levels (containers) only shift, to the same bit.
+    glm::vec3 local = localRotation_ == kIdentity && localScale_ == kOne ? p + localPosition_
+                                                                          : localRotation_ * (localScale_ * p) + localPosition_;
     return parent_ ? parent_->TransformPoint(local) : local;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (localRotation_ == kIdentity && localScale_ == kOne) return inParent - localPosition_;
     glm::vec3 v = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safe = [](float s) { return s == 0.0f ? 0.0f : 1.0f / s; };
     return v * glm::vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));

@@ -16,19 +16,30 @@ class Transform final : public Component {
 
     Transform() = default;
     ~Transform() override;
+    // A copy has no parent or children of its own yet.
+    Transform(const Transform& o)
+        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; TouchPosition(); }
     void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); Touch(); }
     void SetLocalScale(const glm::vec3& s) { localScale_ = s; Touch(); }
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    // World pose; cached, worked out again only after this transform or one
+    // of its parents changed.
+    glm::vec3 position() const { return World().position; }
+    glm::quat rotation() const {
+        if (worldDirty_ && !keepRotation_) Recompute();
+        return world_.rotation;
+    }
+    glm::vec3 lossyScale() const {
+        if (worldDirty_ && !keepRotation_) Recompute();
+        return world_.scale;
+    }
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& q);
     glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
@@ -40,7 +51,10 @@ class Transform final : public Component {
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
 
     glm::mat4 localMatrix() const;
-    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 localToWorldMatrix() const {
+        if (worldDirty_ || matrixDirty_) RecomputeMatrix();
+        return matrix_;
+    }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -69,6 +83,8 @@ class Transform final : public Component {
 
     // Incremented whenever this transform is set; lets subsystems notice moves.
     uint32_t version() const { return version_; }
+    // Changes whenever this transform or one of its parents is set.
+    uint64_t worldVersion() const { return World().version; }
 
     static glm::quat QuatFromEuler(const glm::vec3& degrees);
     static glm::vec3 EulerFromQuat(const glm::quat& q);
@@ -78,8 +94,32 @@ class Transform final : public Component {
 private:
     friend class GameObject;
     friend class Engine;
-    Transform(const Transform&) = default;
-    void Touch() { ++version_; }
+    struct WorldPose {
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 scale{1.0f};
+        uint64_t version = 0;
+    };
+    const WorldPose& World() const {
+        if (worldDirty_) Recompute();
+        return world_;
+    }
+    void Recompute() const;
+    void RecomputeMatrix() const;
+    void Touch() {
+        ++version_;
+        Invalidate();
+    }
+    // Only the local position changed: the world rotation and scale stay.
+    void TouchPosition() {
+        ++version_;
+        bool keep = !worldDirty_ || keepRotation_;
+        Invalidate();
+        keepRotation_ = keep;
+    }
+    // Marks the cached world pose of this transform and everything below it
+    // stale. A stale transform's children are all stale already.
+    void Invalidate();
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -87,6 +127,11 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t version_ = 0;
+    mutable bool worldDirty_ = true;
+    mutable bool matrixDirty_ = true;  // the matrix is worked out only when asked for
+    mutable bool keepRotation_ = false;  // stale in position only: rotation and scale hold
+    mutable WorldPose world_;
+    mutable glm::mat4 matrix_{1.0f};
 };
 
 }  // namespace qe

@@ -668,6 +668,9 @@ void PhysicsWorld::AfterPhysicsStep() {
         }
         b2Contact* c = p.contacts.front();
         if (!c->GetFixtureA()->GetBody()->IsAwake() && !c->GetFixtureB()->GetBody()->IsAwake()) continue;
+        // Nobody on either side to tell.
+        const uint32_t bit = p.trigger ? Callback::TriggerStay : Callback::CollisionStay;
+        if (!Listens(p.refA.get(), bit) && !Listens(p.refB.get(), bit)) continue;
         Event& e = PushEvent(Event::Stay, p);
         FillPoints(p, e);
         e.relativeVelocity = RelativeVelocity(p, e);
@@ -685,8 +688,7 @@ void PhysicsWorld::AfterPhysicsStep() {
             Joint2D* j = ref.get();
             if (!j) continue;
             receivers_.clear();
-            for (auto& comp : j->gameObject()->components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b);
+            CollectReceivers(j->gameObject(), Callback::JointBreak);
             std::vector<Ref<Behaviour>> receivers;
             receivers.swap(receivers_);
             for (auto& r : receivers)
@@ -817,18 +819,36 @@ void PhysicsWorld::Deliver(const Event& e) {
     if (e.a && e.b) DeliverTo(b, a, e, true);
 }
 
+bool PhysicsWorld::Listens(Collider2D* c, uint32_t callback) {
+    if (!c) return true;  // let delivery sort it out
+    GameObject* go = c->gameObject();
+    if (!go) return true;
+    if (go->callbacks() & callback) return true;
+    if (c->body_ && c->body_->gameObject() == go) return false;  // its body is on the same object
+    Rigidbody2D* rb = c->attachedRigidbody();
+    return rb && rb->gameObject() != go && (rb->gameObject()->callbacks() & callback);
+}
+
+void PhysicsWorld::CollectReceivers(GameObject* go, uint32_t callback) {
+    if (!(go->callbacks() & callback)) return;
+    for (auto& comp : go->components())
+        if (comp->isBehaviour() && (comp->callbacks() & callback)) receivers_.emplace_back(static_cast<Behaviour*>(comp.get()));
+}
+
 void PhysicsWorld::DeliverTo(Collider2D* receiver, Collider2D* other, const Event& e, bool flip) {
     GameObject* go = receiver->gameObject();
     if (!go || !go->activeInHierarchy()) return;
     // Behaviours of the collider's object, and of its body's object when that
-    // is another one.
+    // is another one, that implement this callback.
+    static constexpr uint32_t kBits[2][3] = {
+        {Callback::CollisionEnter, Callback::CollisionStay, Callback::CollisionExit},
+        {Callback::TriggerEnter, Callback::TriggerStay, Callback::TriggerExit}};
+    const uint32_t bit = kBits[e.trigger ? 1 : 0][e.kind];
     receivers_.clear();
-    for (auto& comp : go->components())
-        if (auto* bh = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(bh);
+    CollectReceivers(go, bit);
     Rigidbody2D* rb = receiver->attachedRigidbody();
-    if (rb && rb->gameObject() != go)
-        for (auto& comp : rb->gameObject()->components())
-            if (auto* bh = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(bh);
+    if (rb && rb->gameObject() != go) CollectReceivers(rb->gameObject(), bit);
+    if (receivers_.empty()) return;
     if (!e.trigger) {
         collision_.collider = other;
         collision_.otherCollider = receiver;

@@ -130,6 +130,10 @@ private:
     void Refilter(int layerA, int layerB);
     void Deliver(const Event& e);
     void DeliverTo(Collider2D* receiver, Collider2D* other, const Event& e, bool flip);
+    // Whether a behaviour of the collider's object or of its body's implements `callback`.
+    static bool Listens(Collider2D* c, uint32_t callback);
+    // Adds the behaviours of `go` that implement `callback` to receivers_.
+    void CollectReceivers(GameObject* go, uint32_t callback);
     Event& PushEvent(Event::Kind kind, const Pair& p);
     void FillPoints(const Pair& p, Event& e) const;
     glm::vec2 RelativeVelocity(const Pair& p, const Event& e) const;

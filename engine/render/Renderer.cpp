@@ -1,9 +1,18 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RendererIndex.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/render/VisibilitySystem.h"
 
 namespace qe {
@@ -12,10 +21,61 @@ std::vector<Renderer*>& Renderers() {
     static std::vector<Renderer*> list;
     return list;
 }
+uint64_t g_registrations = 0;
+
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+uint64_t Bits(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
 }  // namespace
 
 Renderer::~Renderer() {
-    if (registered_) std::erase(Renderers(), this);
+    if (registered_) {
+        std::erase(Renderers(), this);
+        RendererIndex::Get().Remove(this);
+    }
+}
+
+Renderer::Picture Renderer::CurrentPicture() const {
+    Picture p;
+    switch (stampKind_) {
+        case StampKind::Mesh: {
+            const MeshData* m = static_cast<const MeshRenderer*>(this)->meshData();
+            p.source = m;
+            if (m) p.detail = (static_cast<uint64_t>(m->version) << 32) ^ m->vertices.size();
+            break;
+        }
+        case StampKind::Sprite:
+            if (const Sprite* sp = static_cast<const SpriteRenderer*>(this)->sprite.get()) {
+                p.source = sp;
+                p.rect = sp->rect;
+                p.pivot = sp->pivot;
+                p.pixelsPerUnit = sp->pixelsPerUnit;
+            }
+            break;
+        case StampKind::Text: {
+            auto* t = static_cast<const TextRenderer*>(this);
+            uint64_t h = 1469598103934665603ull;
+            h = Mix(h, std::hash<std::string>()(t->text));
+            h = Mix(h, std::hash<std::string>()(t->font));
+            h = Mix(Mix(Mix(h, Bits(t->fontSize)), Bits(t->outlineWidth)), static_cast<uint64_t>(t->alignment));
+            p.source = TextMeasurer::current();
+            p.detail = h;
+            break;
+        }
+        case StampKind::Particles: {
+            auto* ps = static_cast<const ParticleSystem*>(this);
+            p.detail = static_cast<uint64_t>(ps->main.simulationSpace);
+            p.live = ps->particleCount() > 0;  // live particles move every frame
+            break;
+        }
+        case StampKind::Unknown:
+            p.live = true;
+            break;
+    }
+    return p;
 }
 
 const std::vector<Renderer*>& Renderer::all() { return Renderers(); }
@@ -42,6 +102,14 @@ void Renderer::OnEnable() {
     if (!registered_) {
         Renderers().push_back(this);
         registered_ = true;
+        registration_ = ++g_registrations;
+        const std::type_info& t = typeid(*this);
+        stampKind_ = t == typeid(MeshRenderer)       ? StampKind::Mesh
+                     : t == typeid(SpriteRenderer)   ? StampKind::Sprite
+                     : t == typeid(TextRenderer)     ? StampKind::Text
+                     : t == typeid(ParticleSystem)   ? StampKind::Particles
+                                                     : StampKind::Unknown;
+        RendererIndex::Get().Add(this);
     }
     // Visibility is worked out every frame even when nothing is drawn.
     if (Engine* e = Engine::current()) e->GetSubsystem<VisibilitySystem>();
@@ -52,9 +120,14 @@ std::vector<Ref<GameObject>>& Renderer::hiddenByDisable() {
     return list;
 }
 
+void Renderer::OnPlacementChanged() {
+    if (registered_) RendererIndex::Get().MarkDirty(this);
+}
+
 void Renderer::OnDisable() {
     if (registered_) {
         std::erase(Renderers(), this);
+        RendererIndex::Get().Remove(this);
         registered_ = false;
     }
     // A seen renderer switched off is no longer seen: its object hears so in the

@@ -34,6 +34,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnPlacementChanged() override;
 
     static const std::vector<Renderer*>& all();
     // Visibility bookkeeping (the visibility pass).
@@ -42,16 +43,46 @@ public:
     static std::vector<Ref<GameObject>>& hiddenByDisable();
 
 protected:
-    Renderer() = default;
+    Renderer() { SetNotifiedOfMoves(); }
     Renderer(const Renderer& o)
         : Behaviour(o), materials(o.materials), sortingOrder(o.sortingOrder), castShadows(o.castShadows),
-          receiveShadows(o.receiveShadows) {}
+          receiveShadows(o.receiveShadows) {
+        SetNotifiedOfMoves();
+    }
     // Box of a local-space box under the object's transform.
     bool TransformBounds(const glm::vec3& lmin, const glm::vec3& lmax, glm::vec3& min, glm::vec3& max) const;
 
 private:
+    friend class RendererIndex;
+    friend class VisibilitySystem;
+    // What the bounds depend on besides the transform.
+    struct Picture {
+        const void* source = nullptr;  // sprite, mesh or text measurer
+        uint64_t detail = 0;           // mesh version and size, text hash
+        glm::vec4 rect{0.0f};
+        glm::vec2 pivot{0.0f};
+        float pixelsPerUnit = 0.0f;
+        bool live = false;             // changes every frame (live particles)
+        bool operator==(const Picture& o) const {
+            return source == o.source && detail == o.detail && rect == o.rect && pivot == o.pivot &&
+                   pixelsPerUnit == o.pixelsPerUnit && !live && !o.live;
+        }
+    };
+    Picture CurrentPicture() const;
+
     bool visible_ = false;
     bool registered_ = false;
+    // Visibility-pass bookkeeping.
+    enum class StampKind : uint8_t { Unknown, Mesh, Sprite, Text, Particles };
+    StampKind stampKind_ = StampKind::Unknown;
+    bool queued_ = false;     // waiting for its bounds to be worked out again
+    bool hasBounds_ = false;
+    bool wide_ = false;
+    int column0_ = 1, column1_ = 0;  // filed in these columns (none while column0_ > column1_)
+    uint32_t reported_ = 0;   // query set that last reported it
+    uint64_t registration_ = 0;  // order of registration, for callback order
+    Picture picture_;
+    glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
 };
 
 }  // namespace qe

@@ -1,56 +1,75 @@
 #include "engine/render/VisibilitySystem.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererIndex.h"
 
 namespace qe {
 
+namespace {
+void Tell(GameObject* go, bool seen) {
+    uint32_t bit = seen ? Callback::BecameVisible : Callback::BecameInvisible;
+    if (!(go->callbacks() & bit)) return;
+    std::vector<Ref<Behaviour>> receivers;
+    for (auto& c : go->components())
+        if (c->isBehaviour() && (c->callbacks() & bit)) receivers.emplace_back(static_cast<Behaviour*>(c.get()));
+    for (auto& ref : receivers) {
+        Behaviour* b = ref.get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (seen) b->OnBecameVisible();
+        else b->OnBecameInvisible();
+    }
+}
+}  // namespace
+
 void VisibilitySystem::UpdateVisibility() {
-    struct View {
-        Frustum frustum;
-        uint32_t mask;
-    };
-    std::vector<View> views;
+    views_.clear();
     for (Camera* c : Camera::allCameras())
-        if (c->isActiveAndEnabled()) views.push_back({c->frustum(), c->cullingMask});
+        if (c->isActiveAndEnabled()) views_.push_back({c->frustum(), c->cullingMask});
+
+    // Only renderers that may be in a view, or were in one, can change.
+    RendererIndex& index = RendererIndex::Get();
+    index.Refresh();
+    candidates_.clear();
+    index.BeginQuery();
+    for (auto& v : views_) index.Query(v.frustum, candidates_);
+    for (Renderer* r : index.seen()) index.Report(r, candidates_);
 
     // Collect the changes first: callbacks may enable or disable renderers.
-    std::vector<std::pair<Ref<Renderer>, bool>> changes;
-    for (Renderer* r : Renderer::all()) {
+    changes_.clear();
+    for (Renderer* r : candidates_) {
         if (!r->isActiveAndEnabled()) continue;
         bool seen = false;
-        glm::vec3 mn, mx;
-        if (r->WorldBounds(mn, mx)) {
+        if (r->hasBounds_) {
             uint32_t bit = 1u << (r->gameObject()->layer() & 31);
-            for (auto& v : views)
-                if ((v.mask & bit) && v.frustum.Intersects(mn, mx)) { seen = true; break; }
+            for (auto& v : views_)
+                if ((v.mask & bit) && v.frustum.Intersects(r->boundsMin_, r->boundsMax_)) { seen = true; break; }
         }
-        if (seen != r->isVisible()) {
-            r->SetVisibleFlag(seen);
-            changes.emplace_back(Ref<Renderer>(r), seen);
-        }
+        if (seen != r->isVisible()) changes_.push_back(r);
+    }
+    // In the order the renderers were enabled.
+    std::sort(changes_.begin(), changes_.end(),
+              [](const Renderer* a, const Renderer* b) { return a->registration_ < b->registration_; });
+    std::vector<std::pair<Ref<Renderer>, bool>> changes;
+    changes.reserve(changes_.size());
+    for (Renderer* r : changes_) {
+        bool seen = !r->isVisible();
+        r->SetVisibleFlag(seen);
+        if (seen) index.seen().push_back(r);
+        else std::erase(index.seen(), r);
+        changes.emplace_back(Ref<Renderer>(r), seen);
     }
     // Renderers disabled while seen.
     auto hidden = std::move(Renderer::hiddenByDisable());
     Renderer::hiddenByDisable().clear();
-    for (auto& ref : hidden) {
-        GameObject* go = ref.get();
-        if (!go) continue;
-        for (Behaviour* b : go->GetComponents<Behaviour>())
-            if (b->isActiveAndEnabled()) b->OnBecameInvisible();
-    }
-    for (auto& [ref, seen] : changes) {
-        Renderer* r = ref.get();
-        if (!r) continue;
-        for (Behaviour* b : r->gameObject()->GetComponents<Behaviour>()) {
-            if (!b->isActiveAndEnabled()) continue;
-            if (seen) b->OnBecameVisible();
-            else b->OnBecameInvisible();
-        }
-    }
+    for (auto& ref : hidden)
+        if (GameObject* go = ref.get()) Tell(go, false);
+    for (auto& [ref, seen] : changes)
+        if (Renderer* r = ref.get()) Tell(r->gameObject(), seen);
 }
 
 }  // namespace qe

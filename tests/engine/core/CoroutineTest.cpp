@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -195,6 +196,49 @@ TEST_F(CoroutineTest, ExceptionStopsTheCoroutineWithAnError) {
     Advance(2);
     EXPECT_TRUE(log.Contains(qe::LogLevel::Error, "boom"));
     EXPECT_EQ(runner()->runningCoroutineCount(), 0u);
+}
+
+std::vector<std::string> g_order;
+
+qe::Routine Ticks(std::string name, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        g_order.push_back(name);
+        co_await qe::NextFrame{};
+    }
+}
+
+// Starts B's routine from inside its own, on B's behalf.
+qe::Routine Starter(Runner* b) {
+    co_await qe::NextFrame{};
+    g_order.push_back("A");
+    b->StartCoroutine(Ticks("B", 3));
+    co_await qe::NextFrame{};
+    g_order.push_back("A");
+}
+
+// Coroutines resume behaviour by behaviour in the order the behaviours were
+// made, whichever started its coroutine first, and a behaviour further on that
+// starts one mid-pass is resumed in that same pass.
+TEST_F(CoroutineTest, BehavioursResumeInTheOrderTheyWereMade) {
+    g_order.clear();
+    auto* a = qe::GameObject::Create("A")->AddComponent<Runner>();
+    auto* b = qe::GameObject::Create("B")->AddComponent<Runner>();
+    auto* c = qe::GameObject::Create("C")->AddComponent<Runner>();
+    Advance(1);
+    c->StartCoroutine(Ticks("C", 4));
+    a->StartCoroutine(Starter(b));
+    g_order.clear();
+    Advance(1);  // A starts B's routine, which runs at once up to its wait
+    EXPECT_EQ(g_order, (std::vector<std::string>{"A", "B", "C"}));
+    g_order.clear();
+    Advance(1);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"A", "B", "C"}));
+    // Finished routines drop out; a destroyed behaviour's stop.
+    qe::DestroyImmediate(c->gameObject());
+    g_order.clear();
+    Advance(2);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(b->runningCoroutineCount(), 0u);
 }
 
 }  // namespace

@@ -99,4 +99,45 @@ TEST_F(ApplicationPauseTest, PauseAndResumeReachActiveBehavioursOnceAtTheNextFra
     EXPECT_EQ(p->pauses, (std::vector<bool>{true, false}));
 }
 
+// Per-frame callbacks reach every override, however the type declares it:
+// privately, in a base class, or in a subclass without a QE_COMPONENT of its own.
+class NoUpdate : public qe::Behaviour {
+    QE_COMPONENT(NoUpdate)
+    int updates = 0;
+};
+class PrivateUpdate : public qe::Behaviour {
+    QE_COMPONENT(PrivateUpdate)
+    int updates = 0;
+
+private:
+    void Update() override { ++updates; }
+};
+class UpdatingBase : public qe::Behaviour {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+class InheritedUpdate : public UpdatingBase {
+    QE_COMPONENT(InheritedUpdate)
+};
+class UndeclaredSubclass : public NoUpdate {
+public:
+    void Update() override { ++updates; }
+};
+
+TEST_F(FrameOrderTest, PerFrameCallbacksReachOverridesHoweverDeclared) {
+    auto* go = qe::GameObject::Create("A");
+    auto* none = go->AddComponent<NoUpdate>();
+    auto* hidden = go->AddComponent<PrivateUpdate>();
+    auto* inherited = go->AddComponent<InheritedUpdate>();
+    auto* undeclared = go->AddComponent<UndeclaredSubclass>();
+    Advance(3);
+    EXPECT_EQ(none->updates, 0);
+    EXPECT_EQ(hidden->updates, 3);
+    EXPECT_EQ(inherited->updates, 3);
+    EXPECT_EQ(undeclared->updates, 3);
+    EXPECT_EQ(none->callbacks() & qe::Callback::Update, 0u);
+    EXPECT_NE(inherited->callbacks() & qe::Callback::Update, 0u);
+}
+
 }  // namespace

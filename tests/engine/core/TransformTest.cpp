@@ -47,4 +47,62 @@ TEST_F(TransformTest, HierarchyConvertsBetweenLocalAndWorld) {
     EXPECT_EQ(parent->parent(), nullptr);
 }
 
+
+
+// World poses are cached: after any mix of edits, re-parenting and reads, every
+// transform still reports exactly what walking its parent chain gives.
+TEST_F(TransformTest, CachedWorldPosesMatchTheParentChainAfterAnyEdits) {
+    std::vector<qe::Transform*> nodes;
+    for (int i = 0; i < 12; ++i) nodes.push_back(qe::GameObject::Create("N" + std::to_string(i))->transform());
+    struct Walk {
+        static glm::vec3 Point(const qe::Transform* t, glm::vec3 p) {
+            for (; t; t = t->parent()) p = t->localRotation() * (t->localScale() * p) + t->localPosition();
+            return p;
+        }
+        static glm::quat Rotation(const qe::Transform* t) {
+            return t->parent() ? Rotation(t->parent()) * t->localRotation() : t->localRotation();
+        }
+        static glm::vec3 Scale(const qe::Transform* t) {
+            return t->parent() ? Scale(t->parent()) * t->localScale() : t->localScale();
+        }
+        static glm::mat4 Matrix(const qe::Transform* t) {
+            return t->parent() ? Matrix(t->parent()) * t->localMatrix() : t->localMatrix();
+        }
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    auto value = [&next] { return static_cast<float>(next(2001) - 1000) / 100.0f; };
+    for (int step = 0; step < 3000; ++step) {
+        qe::Transform* t = nodes[static_cast<size_t>(next(12))];
+        switch (next(7)) {
+            case 0: t->SetLocalPosition({value(), value(), value()}); break;
+            case 1: t->SetPosition({value(), value(), value()}); break;
+            case 2: t->SetLocalEulerAngles({value() * 18, value() * 18, value() * 18}); break;
+            case 3: t->SetLocalScale({1 + value() / 20, 1 + value() / 20, 1}); break;
+            case 4: {
+                int p = next(13);
+                t->SetParent(p == 12 ? nullptr : nodes[static_cast<size_t>(p)], next(2) == 0);
+                break;
+            }
+            case 5: t->SetRotation(qe::Transform::QuatFromEuler({0, 0, value() * 18})); break;
+            default: {
+                // Read something so that caches fill in between edits.
+                const qe::Transform* r = nodes[static_cast<size_t>(next(12))];
+                (void)r->position();
+                (void)r->localToWorldMatrix();
+                break;
+            }
+        }
+        for (const qe::Transform* n : nodes) {
+            ASSERT_EQ(n->position(), Walk::Point(n->parent(), n->localPosition())) << "step " << step;
+            ASSERT_EQ(n->rotation(), Walk::Rotation(n)) << "step " << step;
+            ASSERT_EQ(n->lossyScale(), Walk::Scale(n)) << "step " << step;
+            ASSERT_EQ(n->localToWorldMatrix(), Walk::Matrix(n)) << "step " << step;
+        }
+    }
+}
+
 }  // namespace

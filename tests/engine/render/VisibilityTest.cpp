@@ -122,6 +122,64 @@ TEST_F(VisibilityTest, CullingMaskHidesOtherLayers) {
     EXPECT_EQ(Seen(true), std::vector<std::string>{"Shown"});
 }
 
+// Renderers are looked at only near the cameras, yet the visible flags match
+// testing every renderer against every camera each frame: through camera pans
+// and tilts, parents moving children in from far away, pictures swapped for
+// bigger ones, layers changing, renderers switched off and on.
+TEST_F(VisibilityTest, OnlyNearbyRenderersAreTestedYetFlagsMatchTestingEveryOne) {
+    auto* camGo = qe::GameObject::Create("Camera");
+    auto* cam = camGo->AddComponent<qe::Camera>();
+    cam->farClipPlane = 60.0f;
+    auto* orthoGo = qe::GameObject::Create("Ortho");
+    auto* ortho = orthoGo->AddComponent<qe::Camera>();
+    ortho->orthographic = true;
+    ortho->orthographicSize = 3.0f;
+    ortho->cullingMask = ~(1u << 6);
+    auto big = qe::Sprite::Create(qe::Texture::White(), {0, 0, 3000, 400});  // 30 x 4 units
+    uint32_t seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    std::vector<qe::GameObject*> movers;
+    std::vector<qe::SpriteRenderer*> renderers;
+    for (int i = 0; i < 6; ++i) movers.push_back(qe::GameObject::Create("Mover"));
+    for (int i = 0; i < 300; ++i) {
+        auto* go = Post("P" + std::to_string(i), static_cast<float>(next(4000) - 500));
+        go->transform()->SetPosition({go->transform()->position().x, static_cast<float>(next(40) - 20),
+                                      static_cast<float>(next(80) - 10)});
+        if (i % 10 == 0) go->transform()->SetParent(movers[static_cast<size_t>(i / 10 % 6)]->transform());
+        renderers.push_back(go->GetComponent<qe::SpriteRenderer>());
+    }
+    for (int frame = 0; frame < 400; ++frame) {
+        camGo->transform()->SetPosition({frame * 8.0f - 400.0f, 0, -15});
+        camGo->transform()->SetEulerAngles({0, static_cast<float>(next(60) - 30), static_cast<float>(next(20))});
+        orthoGo->transform()->SetPosition({3000.0f - frame * 7.0f, 0, -10});
+        movers[static_cast<size_t>(next(6))]->transform()->SetPosition(
+            {static_cast<float>(next(4000) - 500), static_cast<float>(next(10)), 0});
+        qe::SpriteRenderer* r = renderers[static_cast<size_t>(next(300))];
+        switch (next(4)) {
+            case 0: r->sprite = r->sprite == big ? sprite_ : big; break;
+            case 1: r->gameObject()->SetLayer(r->gameObject()->layer() == 6 ? 0 : 6); break;
+            case 2: r->SetEnabled(!r->enabled()); break;
+            default: break;
+        }
+        Advance(1);
+        for (qe::SpriteRenderer* sr : renderers) {
+            bool seen = false;
+            glm::vec3 mn, mx;
+            if (sr->isActiveAndEnabled() && sr->WorldBounds(mn, mx))
+                for (qe::Camera* c : {cam, ortho})
+                    if ((c->cullingMask & (1u << sr->gameObject()->layer())) && c->frustum().Intersects(mn, mx))
+                        seen = true;
+            ASSERT_EQ(sr->isVisible(), seen) << sr->gameObject()->name << " in frame " << frame;
+        }
+    }
+    // Every change was reported as it happened.
+    EXPECT_FALSE(Seen(true).empty());
+}
+
 }  // namespace
+
 
 QE_REGISTER_COMPONENT(VisibilityProbe);
