@@ -23,8 +23,7 @@ namespace {
 
 constexpr char kMagic[3] = {'P', 'L', 'A'};
 constexpr uint8_t kVersion = 1;
-// Far above any real save (a few hundred bytes); larger files are not ours.
-constexpr size_t kMaxFileSize = 1u << 20;
+constexpr size_t kMaxFileSize = PlayerState::MaxFileSize;
 constexpr int kMaxUpgradeLevel = 11;
 
 int32_t ToInt32(double d) {
@@ -257,6 +256,12 @@ std::optional<std::vector<uint8_t>> PlayerState::Serialize() const {
     }
     w.WriteInt64(coinDoublerValidTimestamp);
     w.WriteInt64(lastFreeGiftTimestamp);
+    // The reader refuses larger files, so such a record is never written.
+    if (w.data().size() > kMaxFileSize) {
+        qe::Log::Error(qe::Format("Cannot save progress: the record takes {0} bytes, more than a progress file holds ({1})",
+                                  w.data().size(), kMaxFileSize));
+        return std::nullopt;
+    }
     return std::move(w.data());
 }
 

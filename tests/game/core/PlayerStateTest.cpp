@@ -261,11 +261,14 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
 TEST_F(PlayerStateFileTest, RecordsTooLargeForTheFormatKeepThePreviousSave) {
     ASSERT_TRUE(SmallRecord().Write(file()));
     const Bytes previous = FileBytes(file());
-    qx::PlayerState vehicles, scores, badText;
+    qx::PlayerState vehicles, scores, badText, longNick, longNames;
     for (int i = 0; i < 256; ++i) vehicles.unlockedVehicles.push_back("v" + std::to_string(i));
     for (int i = 0; i < 256; ++i) scores.bestScores["l" + std::to_string(i)] = Score();
     badText.nick = std::string("\xff\xfe");
-    for (const qx::PlayerState* s : {&vehicles, &scores, &badText}) {
+    // More bytes than the reader accepts: never written, so never refused on reading.
+    longNick.nick = std::string(1'100'000, 'n');
+    for (int i = 0; i < 255; ++i) longNames.bestScores[std::to_string(i) + std::string(5000, 'l')] = Score();
+    for (const qx::PlayerState* s : {&vehicles, &scores, &badText, &longNick, &longNames}) {
         qe::LogCapture log;
         EXPECT_FALSE(s->Write(file()));
         EXPECT_EQ(log.Count(qe::LogLevel::Error), 1u);
@@ -277,6 +280,18 @@ TEST_F(PlayerStateFileTest, RecordsTooLargeForTheFormatKeepThePreviousSave) {
     EXPECT_TRUE(vehicles.Write(file()));
     EXPECT_TRUE(scores.Write(file()));
     ASSERT_EQ(qx::PlayerState::Read(file())->bestScores.size(), 255u);
+    // The largest record that is written reads back.
+    auto fixed = SmallRecord().Serialize();
+    ASSERT_TRUE(fixed);
+    qx::PlayerState largest = SmallRecord();
+    largest.nick = std::string(qx::PlayerState::MaxFileSize - fixed->size() - 3, 'n');  // 3 more length bytes
+    ASSERT_TRUE(largest.Write(file()));
+    EXPECT_EQ(FileBytes(file()).size(), qx::PlayerState::MaxFileSize);
+    auto back = qx::PlayerState::Read(file());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->nick, largest.nick);
+    largest.nick->push_back('n');
+    EXPECT_FALSE(largest.Serialize());
 }
 
 TEST_F(PlayerStateFileTest, WriteReplacesTheFileAndFailsCleanly) {
