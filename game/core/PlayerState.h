@@ -100,7 +100,7 @@ public:
     // - upgrade levels are limited to 0..15 (four bits each); a missing entry
     //   of a vehicle's four levels counts as level 1;
     // - Progress is limited to 0..1, Distance to -32768..32767 m (16 bits),
-    //   Time to the signed 32-bit range of hundredths;
+    //   Time to +-21474836 s (its hundredths fill 32 bits);
     // - avatar and country keep their first two characters; a one-digit
     //   avatar gets a leading zero; none or a shorter value is stored as
     //   DefaultAvatar / DefaultCountry.

@@ -209,8 +209,6 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
         const char* what;
         std::function<void(qx::PlayerState&)> set;
         std::function<void(const qx::PlayerState&)> check;
-        // Times beyond 2^24 hundredths are coarser as floats than in the file.
-        bool exactBytes = true;
     };
     const Case cases[] = {
         {"long distance", [](auto& s) { s.bestScores["a"].Distance = 40000; },
@@ -222,7 +220,9 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
         {"negative progress", [](auto& s) { s.bestScores["a"].Progress = -0.2f; },
          [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Progress, 0.0f); }},
         {"huge time", [](auto& s) { s.bestScores["a"].Time = 1e30f; },
-         [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Time, static_cast<float>(2147483647 / 100.0)); }, false},
+         [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Time, 21474836.0f); }},
+        {"huge negative time", [](auto& s) { s.bestScores["a"].Time = -1e30f; },
+         [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Time, -21474836.0f); }},
         {"one-digit avatar", [](auto& s) { s.avatar = "7"; }, [](auto& s) { EXPECT_EQ(s.avatar, "07"); }},
         {"empty avatar", [](auto& s) { s.avatar = ""; }, [](auto& s) { EXPECT_EQ(s.avatar, "00"); }},
         {"long avatar", [](auto& s) { s.avatar = "123"; }, [](auto& s) { EXPECT_EQ(s.avatar, "12"); }},
@@ -251,9 +251,7 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
         // What was read back is stored again as it was read.
         auto again = back->Serialize();
         ASSERT_TRUE(again);
-        if (c.exactBytes) {
-            EXPECT_EQ(*again, FileBytes(file()));
-        }
+        EXPECT_EQ(*again, FileBytes(file()));
         EXPECT_EQ(qx::PlayerState::Deserialize(*again, "again"), back);
     }
 }
