@@ -62,7 +62,8 @@ protected:
 };
 
 TEST_F(Arguments, BadValuesExitTwoWithOneShortLine) {
-    const std::string data = " --data-dir " + Path("data");
+    // The game's cases would run a few frames and quit if the value were taken.
+    const std::string data = " --no-render --frames 2 --data-dir " + Path("data");
     struct Case {
         const char* program;
         std::string args;
@@ -75,7 +76,7 @@ TEST_F(Arguments, BadValuesExitTwoWithOneShortLine) {
         {QX_GAME_PATH, "--safe-area nan,0,1280,720" + data, "--safe-area", ""},
         {QX_GAME_PATH, "--safe-area 0,0,1e30,720" + data, "--safe-area", ""},
         {QX_GAME_PATH, "--safe-area '0, 0,1280,720'" + data, "--safe-area", ""},
-        {QX_GAME_PATH, "--data-dir ''", "--data-dir", ""},
+        {QX_GAME_PATH, "--no-render --frames 2 --data-dir ''", "--data-dir", ""},
         {QX_GAME_PATH, "--cache-dir ''" + data, "--cache-dir", ""},
         {QX_GAME_PATH, "--width 0" + data, "from 1 to 16384", ""},
         {QX_GAME_PATH, "--height 1e308" + data, "from 1 to 16384", ""},
