@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/ArgumentChecks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
@@ -21,22 +22,30 @@ int main(int argc, char** argv) {
     std::string dataDir, cacheDir;
     uint64_t seed = 0;
 
+    using qx::app::ArgumentChecks;
     CLI::App app{"Quarrix: a physics driving game"};
     app.set_version_flag("--version", qe::Application::version());
     app.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
     app.add_flag("--no-render", o.noRender, "Run without any rendering");
-    app.add_option("--frames", o.frames, "Quit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Quit after this many frames")->check(ArgumentChecks::Number(0, 1e9, true));
     app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG picture");
     app.add_option("--scene", o.startScene, "Start in this scene");
     app.add_option("--url", o.url, "Launch link to handle at start");
-    app.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels");
+    app.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                float area[4];
+                std::string error;
+                return qe::LaunchOptions::ParseSafeArea(text, area, &error) ? std::string() : "\"" + text + "\": " + error;
+            },
+            "x,y,w,h"));
     app.add_flag("--no-ads", o.noAds, "Report adverts as unsupported");
     app.add_flag("--tv", o.tv, "Behave as on a television device");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-    app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
-    app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
-    app.add_option("--data-dir", dataDir, "Folder for saved progress and preferences");
-    app.add_option("--cache-dir", cacheDir, "Folder for cached files");
+    app.add_option("--width", o.width, "Window width")->check(ArgumentChecks::Number(1, 16384, true));
+    app.add_option("--height", o.height, "Window height")->check(ArgumentChecks::Number(1, 16384, true));
+    app.add_option("--data-dir", dataDir, "Folder for saved progress and preferences")->check(ArgumentChecks::Folder());
+    app.add_option("--cache-dir", cacheDir, "Folder for cached files")->check(ArgumentChecks::Folder());
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
     try {
         app.parse(argc, argv);

@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ArgumentChecks.h"
 #include "app/tool/ToolCommand.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/ContentStore.h"
 #include "game/ghosts/GhostFile.h"
 #include "game/ghosts/GhostVehiclePlayer.h"
 #include "game/ghosts/GhostVehicleRecorder.h"
@@ -20,6 +22,11 @@
 namespace {
 using qx::tool::kExitFailure;
 using qx::tool::kExitOk;
+using qx::tool::kExitUsage;
+
+// Poses beyond this many world units (either way) are no pose of a level:
+// the ghost's origin holds hundredths of a unit in 32 bits.
+constexpr double kMaxPose = 1e6;
 
 struct GhostOptions {
     std::string file;
@@ -66,12 +73,17 @@ bool ParsePose(const std::string& line, qx::GhostPosition& pose) {
     double x, y, r;
     std::string rest;
     if (!(in >> x >> y >> r) || (in >> rest)) return false;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return false;
+    for (double v : {x, y, r})
+        if (!std::isfinite(v) || std::fabs(v) > kMaxPose) return false;
     pose = qx::GhostPosition::FromPose(x, y, r);
     return true;
 }
 
 int Record(const GhostOptions& o) {
+    if (!qe::ContentStore::Exists("Vehicles/" + o.vehicle)) {
+        std::fprintf(stderr, "quarrix-tool ghost record: unknown vehicle \"%s\"\n", o.vehicle.c_str());
+        return kExitUsage;
+    }
     qe::Time::SetFixedDeltaTime(o.step);
     qx::GhostVehicleRecorder recorder;
     recorder.vehicleIdentifier = o.vehicle;
@@ -97,7 +109,8 @@ int Record(const GhostOptions& o) {
             continue;
         }
         qx::GhostPosition pose;
-        if (!ParsePose(line, pose)) return fail("expected a pose \"x y r\" or \"freeze SECONDS\"");
+        if (!ParsePose(line, pose))
+            return fail("expected a pose \"x y r\" (numbers from -1000000 to 1000000) or \"freeze SECONDS\"");
         if (!started) {
             recorder.BeginRecording(pose);
             started = true;
@@ -163,7 +176,7 @@ qx::tool::ToolCommandRegistrar reg("ghost", [](CLI::App& app, qx::tool::ToolCont
     record->add_option("--vehicle", options.vehicle, "Identifier of the recorded vehicle")->required();
     record->add_option("--out", options.out, "Ghost file to write")->required();
     record->add_option("--step", options.step, "Physics step length in seconds (default 0.02)")
-        ->check(CLI::PositiveNumber);
+        ->check(qx::app::ArgumentChecks::Number(0.0001, 1));
     record->callback([&ctx] { ctx.run = [] { return Record(options); }; });
 
     auto* play = ghost->add_subcommand("play", "Print the pose a ghost shows at each physics step until it freezes");

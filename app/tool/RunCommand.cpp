@@ -1,9 +1,13 @@
 // `quarrix-tool run`: plays one level headless with the game's own scenes,
 // driven by a timed input script or the autopilot at a fixed 1/60 s frame
 // step, and prints the ride as one JSON object on stdout.
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ArgumentChecks.h"
 #include "app/tool/ToolCommand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -45,6 +50,8 @@ using qx::tool::kExitOk;
 using qx::tool::kExitUsage;
 
 constexpr float kFrame = 1.0f / 60.0f;
+// The longest ride --seconds may ask for: a day of game time.
+constexpr double kMaxSeconds = 86400;
 
 // One entry of an input script: a control held over [start, end) seconds, or
 // a give-up at `start`.
@@ -118,16 +125,49 @@ std::shared_ptr<qx::Level> FindLevel(const std::shared_ptr<qx::GameSettings>& se
     return nullptr;
 }
 
-// A fresh folder under the system's temporary folder, removed when it goes.
+// SIGINT or SIGTERM received during a run: the run stops at the next frame
+// and cleans up, then the signal ends the process as usual.
+volatile sig_atomic_t stopSignal = 0;
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// A fresh folder "<prefix><pid>-XXXXXX" under the system's temporary folder,
+// removed when it goes. Folders of earlier runs whose process is gone (killed
+// or crashed) are removed when a new one is made.
 struct ScratchFolder {
     fs::path path;
     explicit ScratchFolder(const char* prefix) {
-        std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+        RemoveStale(prefix);
+        std::string pattern =
+            (fs::temp_directory_path() / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) path = pattern;
     }
     ~ScratchFolder() {
         std::error_code ec;
         if (!path.empty()) fs::remove_all(path, ec);
+    }
+    static void RemoveStale(const std::string& prefix) {
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        if (ec) return;
+        for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            struct stat st{};
+            if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+            // The owner's process id follows the prefix; without one (an older
+            // tool's folder) the folder goes once it is a day old.
+            char* after = nullptr;
+            long pid = std::strtol(name.c_str() + prefix.size(), &after, 10);
+            bool stale;
+            if (after != name.c_str() + prefix.size() && *after == '-' && pid > 0)
+                stale = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+            else
+                stale = std::time(nullptr) - st.st_mtime > 24 * 3600;
+            if (stale) {
+                std::error_code e;
+                fs::remove_all(it->path(), e);
+            }
+        }
     }
 };
 
@@ -150,7 +190,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
         }
         if (n != 4) return Usage("--upgrades needs four whole numbers from 1 to 11, as a,b,c,d");
     }
-    if (!(o.seconds > 0) || !std::isfinite(o.seconds)) return Usage("--seconds must be a positive number");
+    if (!(o.seconds > 0) || !(o.seconds <= kMaxSeconds)) return Usage("--seconds must be above 0 and up to 86400");
     // Names are checked before the engine starts, so a mistake gets its one line only.
     if (!FindLevel(qe::ContentStore::Load<qx::GameSettings>("GameSettings"), o.level))
         return Usage("unknown level \"" + o.level + "\"");
@@ -183,6 +223,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     qe::Time::SetRealClock([&clock] { return clock; });
     qe::Application::SetPlaying(true);
     int status = kExitOk;
+    bool progressLost = false;
     {
         qe::Engine engine;
         qe::RenderSystem& render = engine.GetSubsystem<qe::RenderSystem>();
@@ -225,7 +266,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
             bool pictured = false;  // the --screenshot-at picture is taken
             bool over = false;
             const long frameLimit = static_cast<long>((o.seconds + 60) / kFrame);
-            for (long frame = 0; frame < frameLimit && !over; ++frame) {
+            for (long frame = 0; frame < frameLimit && !over && !stopSignal; ++frame) {
                 if (started < 0 && frame > 600) break;  // ten seconds without a HUD: the level is broken
                 if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
                 if (manager && manager->ui && started < 0) {
@@ -278,7 +319,9 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 clock += kFrame;
                 engine.Frame(kFrame, kFrame);
             }
-            if (!manager || !over) {
+            if (stopSignal) {
+                status = kExitFailure;
+            } else if (!manager || !over) {
                 std::fprintf(stderr, "quarrix-tool run: the level \"%s\" never started its ride\n", o.level.c_str());
                 status = kExitFailure;
             } else {
@@ -333,12 +376,39 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 }
                 std::printf("%s\n", out.dump().c_str());
                 std::fflush(stdout);
+                // A ride that counted but could not be stored is a failed run.
+                progressLost = qx::GameManager::m().lastSaveFailed();
             }
         }
     }
-    qe::PlayerPrefs::Save();
+    const bool prefsLost = !qe::PlayerPrefs::Save();
+    if (status == kExitOk && (progressLost || prefsLost)) {
+        std::fprintf(stderr, "quarrix-tool run: the %s could not be saved in %s\n",
+                     progressLost ? "progress" : "preferences", qe::Application::persistentDataPath().c_str());
+        status = kExitFailure;
+    }
     qe::Application::SetPlaying(false);
     qe::Time::SetRealClock(nullptr);
+    return status;
+}
+
+// Runs with SIGINT and SIGTERM caught, so the scratch folder is removed
+// before the signal ends the process.
+int RunCleanly(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
+    struct sigaction action{}, oldInt{}, oldTerm{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &oldInt);
+    ::sigaction(SIGTERM, &action, &oldTerm);
+    int status = Run(o, rootDataDir, rootCacheDir);
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    if (int signal = stopSignal) {
+        std::fflush(nullptr);
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
     return status;
 }
 
@@ -354,20 +424,24 @@ qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContex
                                   "and giveup@t, in seconds of game time");
     auto* autopilot = run->add_flag("--autopilot", options.autopilot, "Drive with the autopilot");
     input->excludes(autopilot);
-    run->add_option("--seconds", options.seconds, "Give the ride up after this much game time (default 600)");
+    run->add_option("--seconds", options.seconds, "Give the ride up after this much game time (default 600)")
+        ->check(qx::app::ArgumentChecks::Number(0, kMaxSeconds, false, true));
     run->add_option("--seed", options.seed, "Seed of the random generator")->each([](const std::string&) {
         options.seeded = true;
     });
     run->add_option("--ghost-out", options.ghostOut, "Write the ride's ghost to this file");
     run->add_option("--screenshot", options.screenshot, "Save the last frame as a PNG picture");
     run->add_option("--screenshot-at", options.screenshotAt,
-                    "Take the picture at this game time (seconds) instead of at the end");
-    run->add_option("--data-dir", options.dataDir, "Folder for saved progress (default: a throw-away folder)");
-    run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)");
+                    "Take the picture at this game time (seconds) instead of at the end")
+        ->check(qx::app::ArgumentChecks::Number(0, kMaxSeconds));
+    run->add_option("--data-dir", options.dataDir, "Folder for saved progress (default: a throw-away folder)")
+        ->check(qx::app::ArgumentChecks::Folder());
+    run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)")
+        ->check(qx::app::ArgumentChecks::Folder());
     run->callback([&ctx, root] {
         bool rootData = root->get_option("--data-dir")->count() > 0;
         bool rootCache = root->get_option("--cache-dir")->count() > 0;
-        ctx.run = [rootData, rootCache] { return Run(options, rootData, rootCache); };
+        ctx.run = [rootData, rootCache] { return RunCleanly(options, rootData, rootCache); };
     });
 });
 }  // namespace

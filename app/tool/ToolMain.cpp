@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/ArgumentChecks.h"
 #include "app/tool/ToolCommand.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,8 +29,10 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", qe::Application::version());
     app.require_subcommand(1);
     std::string dataDir, cacheDir;
-    app.add_option("--data-dir", dataDir, "Folder for saved progress and preferences")->configurable();
-    app.add_option("--cache-dir", cacheDir, "Folder for cached files");
+    app.add_option("--data-dir", dataDir, "Folder for saved progress and preferences")
+        ->configurable()
+        ->check(qx::app::ArgumentChecks::Folder());
+    app.add_option("--cache-dir", cacheDir, "Folder for cached files")->check(qx::app::ArgumentChecks::Folder());
     ToolContext context;
     for (auto& [name, setup] : Commands()) setup(app, context);
     try {

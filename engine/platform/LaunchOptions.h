@@ -23,6 +23,12 @@ struct LaunchOptions {
     std::optional<uint64_t> seed;
 
     static LaunchOptions& current();
+
+    // Parses a --safe-area value "x,y,w,h": four finite numbers of pixels,
+    // width and height above zero, none beyond kMaxSafeAreaPixels. False,
+    // with the reason in `error`, for anything else.
+    static constexpr float kMaxSafeAreaPixels = 100000.0f;
+    static bool ParseSafeArea(const std::string& text, float out[4], std::string* error = nullptr);
 };
 
 }  // namespace qe

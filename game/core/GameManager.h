@@ -60,6 +60,10 @@ public:
     static void SetCoinDoublerValidTimestamp(int64_t v) { m().playerData.coinDoublerValidTimestamp = v; }
     static qe::Guid recoveryProfileUuid() { return m().recoveryProfileUuid(); }
     static qe::Guid recoveryDeviceUuid() { return m().recoveryDeviceUuid(); }
+    static bool recoveryPending() { return m().recoveryPending(); }
+    // For the start request, once the server has answered one that carried
+    // the recovery GUIDs (see GameManagerImpl::RecoveryTried).
+    static void RecoveryTried() { m().RecoveryTried(); }
     static std::string driveStyle() { return m().driverStyle(); }
     static void SetDriveStyle(const std::string& s) { m().SetDriverStyle(s); }
     static std::string headgear() { return m().headgear(); }

@@ -1,12 +1,15 @@
 #include "game/core/GameManagerImpl.h"
 
 #include <algorithm>
+#include <ctime>
+#include <limits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/GamesServices.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
@@ -25,6 +28,12 @@ namespace {
 constexpr int32_t kMaxUpgrade = 11;
 
 int64_t Now() { return DateTimeExtenstions::GetUnixTimestamp(qe::WallClock::UtcNow()); }
+
+// A coin or gem balance after a change: held between 0 and the largest
+// signed 32-bit value instead of wrapping round.
+int32_t Balance(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
@@ -49,15 +58,72 @@ void GameManagerImpl::EnsureCreated() {
 }
 
 void GameManagerImpl::Save() {
-    if (!playerData.Write(Utility::DataFilePath(PlayerDataName)))
-        qe::Log::Error("The progress could not be saved; the next save tries again");
+    if (unreadablePending_ && !KeepUnreadableSave()) {
+        qe::Log::Error("The progress is not saved, so that the unreadable save file is not replaced before it is copied");
+        lastSaveFailed_ = true;
+        return;
+    }
+    lastSaveFailed_ = !playerData.Write(Utility::DataFilePath(PlayerDataName));
+    if (lastSaveFailed_) qe::Log::Error("The progress could not be saved; the next save tries again");
+}
+
+bool GameManagerImpl::KeepUnreadableSave() {
+    namespace fs = std::filesystem;
+    const fs::path path = Utility::DataFilePath(PlayerDataName);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        unreadablePending_ = false;
+        return true;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+        qe::Log::Error("Cannot keep a copy of the unreadable save file " + path.string() + ": " + ec.message());
+        return false;
+    }
+    // The same bytes kept before (a start whose new profile was never saved)
+    // are not copied again.
+    const std::string prefix = std::string(PlayerDataName) + UnreadableCopyInfix;
+    std::optional<std::vector<uint8_t>> bytes;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) != 0) continue;
+        std::error_code e;
+        if (fs::file_size(it->path(), e) != size || e) continue;
+        if (!bytes) bytes = qe::ReadFileBytes(path, size);
+        if (bytes && qe::ReadFileBytes(it->path(), size) == bytes) {
+            qe::Log::Info("The unreadable save file is already kept as " + it->path().string());
+            unreadablePending_ = false;
+            return true;
+        }
+    }
+    const std::time_t now = static_cast<std::time_t>(Now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const fs::path first = path.parent_path() / (prefix + stamp);
+    for (int n = 1; n <= 100; ++n) {
+        fs::path copy = n == 1 ? first : fs::path(first.string() + "-" + std::to_string(n));
+        if (fs::exists(copy, ec)) continue;
+        if (!qe::CopyFileExclusive(path, copy)) return false;
+        qe::Log::Warning("The unreadable save file is kept as " + copy.string());
+        unreadablePending_ = false;
+        return true;
+    }
+    qe::Log::Error("Cannot keep a copy of the unreadable save file " + path.string() + ": too many copies");
+    return false;
 }
 
 void GameManagerImpl::Load() {
     auto path = Utility::DataFilePath(PlayerDataName);
     std::optional<PlayerState> record = PlayerState::Read(path);
     std::error_code ec;
-    bool unreadable = !record && std::filesystem::exists(path, ec);
+    if (!record && std::filesystem::exists(path, ec)) {
+        // Kept aside before anything may replace it: the server, or a
+        // maintainer, may still get the profile back from it.
+        qe::Log::Error("The save file " + path.string() + " is unreadable");
+        unreadablePending_ = true;
+        KeepUnreadableSave();
+    }
     if (!record) {
         if (auto legacy = Utility::ReadData<PlayerData>(DataName)) {
             record = PlayerState(*legacy);
@@ -67,16 +133,20 @@ void GameManagerImpl::Load() {
     }
     if (!record) {
         newProfile = true;
+        // A lost profile's GUIDs stay until the server has been asked to restore it.
+        if (!recoveryProfileUuid().IsEmpty() && !recoveryPending()) {
+            qe::Log::Warning("Starting a new profile; keeping the recovery GUIDs of profile " +
+                             recoveryProfileUuid().ToString() + " for the server");
+            PlayerPrefsHelper::SetBool(PlayerPrefsKeys::RecoveryPending, true);
+            qe::PlayerPrefs::Save();
+        }
         playerData = PlayerState();
         playerData.guid = qe::Guid::NewGuid();
         playerData.install = Now();
-        // An unreadable save is left in place until a real change of progress
-        // replaces it, so a passing fault does not destroy it at once.
-        if (unreadable) qe::Log::Error("The save file " + path.string() + " is unreadable; starting a new profile");
-        else Save();
+        Save();
     } else {
         playerData = *record;
-        if (!playerData.guid.IsEmpty() && !playerData.deviceUuid.IsEmpty()) {
+        if (!recoveryPending() && !playerData.guid.IsEmpty() && !playerData.deviceUuid.IsEmpty()) {
             qe::PlayerPrefs::SetString(PlayerPrefsKeys::RecoveryProfile, playerData.guid.ToString());
             qe::PlayerPrefs::SetString(PlayerPrefsKeys::RecoveryDevice, playerData.deviceUuid.ToString());
             qe::PlayerPrefs::Save();
@@ -84,10 +154,21 @@ void GameManagerImpl::Load() {
     }
     if (playerData.deviceUuid.IsEmpty()) {
         playerData.deviceUuid = qe::Guid::NewGuid();
-        if (!unreadable) Save();
+        Save();
     }
     CheckVehicles();
     CheckLevels();
+}
+
+bool GameManagerImpl::recoveryPending() const { return PlayerPrefsHelper::GetBool(PlayerPrefsKeys::RecoveryPending); }
+
+void GameManagerImpl::RecoveryTried() {
+    qe::PlayerPrefs::DeleteKey(PlayerPrefsKeys::RecoveryPending);
+    if (!playerData.guid.IsEmpty() && !playerData.deviceUuid.IsEmpty()) {
+        qe::PlayerPrefs::SetString(PlayerPrefsKeys::RecoveryProfile, playerData.guid.ToString());
+        qe::PlayerPrefs::SetString(PlayerPrefsKeys::RecoveryDevice, playerData.deviceUuid.ToString());
+    }
+    qe::PlayerPrefs::Save();
 }
 
 qe::Guid GameManagerImpl::recoveryProfileUuid() const { return PlayerPrefsHelper::GetGuid(PlayerPrefsKeys::RecoveryProfile); }
@@ -160,20 +241,20 @@ std::string GameManagerImpl::HandleUrl() {
 // Economy
 
 void GameManagerImpl::AddCoins(int32_t coins, bool save) {
-    playerData.coins += coins;
+    playerData.coins = Balance(int64_t{playerData.coins} + coins);
     StateChanged();
     if (save) Save();
 }
 
 void GameManagerImpl::AddGems(int32_t gems, bool save) {
-    playerData.gems += gems;
+    playerData.gems = Balance(int64_t{playerData.gems} + gems);
     StateChanged();
     if (save) Save();
 }
 
 bool GameManagerImpl::SpendGems(int32_t gems, bool save) {
     if (playerData.gems < gems) return false;
-    playerData.gems -= gems;
+    playerData.gems = Balance(int64_t{playerData.gems} - gems);
     StateChanged();
     if (save) Save();
     return true;
@@ -181,23 +262,26 @@ bool GameManagerImpl::SpendGems(int32_t gems, bool save) {
 
 bool GameManagerImpl::ConvertGems(int32_t gems) {
     if (!SpendGems(gems, false)) return false;
-    playerData.coins += gems * ServerManager::RemoteConfiguration().coinsPerGem;
+    playerData.coins =
+        Balance(int64_t{playerData.coins} + int64_t{gems} * ServerManager::RemoteConfiguration().coinsPerGem);
     Save();
     return true;
 }
 
 bool GameManagerImpl::SpendCoins(int32_t price, bool convert, bool save, const SpentCallback& spent) {
     const auto& rc = ServerManager::RemoteConfiguration();
-    int32_t shortfall = price - playerData.coins;
+    int64_t shortfall = int64_t{price} - playerData.coins;
     int32_t gemsToPay = 0;
+    int64_t coinPart = price;
     if (shortfall > 0) {
         if (!convert) return false;
-        gemsToPay = rc.ConvertToGems(shortfall);
-        price -= gemsToPay * rc.coinsPerGem;
+        gemsToPay = rc.ConvertToGems(static_cast<int32_t>(std::min<int64_t>(shortfall, std::numeric_limits<int32_t>::max())));
+        coinPart -= int64_t{gemsToPay} * rc.coinsPerGem;
     }
-    if (playerData.coins < price || playerData.gems < gemsToPay) return false;
-    playerData.coins -= price;
-    playerData.gems -= gemsToPay;
+    if (playerData.coins < coinPart || playerData.gems < gemsToPay) return false;
+    price = static_cast<int32_t>(coinPart);  // between the balance and the old price
+    playerData.coins = Balance(int64_t{playerData.coins} - coinPart);
+    playerData.gems = Balance(int64_t{playerData.gems} - gemsToPay);
     StateChanged();
     if (save) Save();
     if (spent) spent(gemsToPay, price);
@@ -334,7 +418,7 @@ bool GameManagerImpl::BuyLevel(const Level& lvl) {
     int32_t amount = gems ? price->Gems : price->Coins;
     int32_t& balance = gems ? playerData.gems : playerData.coins;
     if (balance < amount) return false;
-    balance -= amount;
+    balance = Balance(int64_t{balance} - amount);
     playerData.bestScores[lvl.identifier] = PlayerState::Score();
     levelsPrices.clear();
     ServerManager::BuyLevel(lvl, *price);
@@ -392,7 +476,7 @@ PlayerState::Score::Improvement GameManagerImpl::SaveRide(const qe::Guid& uuid, 
                                                           std::function<void(bool)> callback) {
     auto result = PlayerState::Score::Improvement::None;
     if (duelId.IsEmpty()) {
-        playerData.coins += coins;
+        playerData.coins = Balance(int64_t{playerData.coins} + coins);
         if (level) result = playerData.bestScores[level->identifier].UpdateBestScore(score);
         CheckLevels();
         Save();
@@ -510,7 +594,7 @@ bool GameManagerImpl::UnlockVehicle(const VehicleIdentity& car, bool convert, st
     qe::Ref<GameManagerImpl> self(this);
     ServerManager::BuyVehicle(id, priceGems, 0, [self, id, priceGems, after](bool success) {
         if (success && self) {
-            self->playerData.gems -= priceGems;
+            self->playerData.gems = Balance(int64_t{self->playerData.gems} - priceGems);
             self->AddVehicle(id, true);
             self->StateChanged();
         }
@@ -526,7 +610,7 @@ bool GameManagerImpl::UnlockEarlyAccessVehicle(const VehicleIdentity& car, std::
     qe::Ref<GameManagerImpl> self(this);
     ServerManager::BuyVehicle(id, price, 0, [self, id, price, callback](bool success) {
         if (success && self) {
-            self->playerData.gems -= price;
+            self->playerData.gems = Balance(int64_t{self->playerData.gems} - price);
             self->AddVehicle(id, true);
             self->StateChanged();
         }

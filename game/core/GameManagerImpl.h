@@ -65,6 +65,11 @@ class GameManagerImpl : public qe::Behaviour {
     // Storage.
     void Save();
     void Load();
+    // Whether the latest Save() failed (nothing written, the previous file kept).
+    bool lastSaveFailed() const { return lastSaveFailed_; }
+    // Name of the kept copy of an unreadable save file:
+    // "player_data.unreadable-YYYYMMDD-HHMMSS" (UTC) in the data folder.
+    static constexpr const char* UnreadableCopyInfix = ".unreadable-";
 
     // Games services.
     void Authenticate(bool silent);
@@ -131,6 +136,15 @@ class GameManagerImpl : public qe::Behaviour {
     void ResetProgress(const qe::Guid& device);
     qe::Guid recoveryProfileUuid() const;
     qe::Guid recoveryDeviceUuid() const;
+    // True while the recovery GUIDs name a lost profile (the save was missing
+    // or unreadable when a new profile was made) whose restoration has not
+    // yet been asked of the server; loads then leave them unchanged.
+    bool recoveryPending() const;
+    // The hook for the start request: call once the server has answered a
+    // start request that carried the recovery GUIDs, whether or not it
+    // restored the profile. From then on the recovery preferences follow the
+    // current profile again.
+    void RecoveryTried();
 
     // Vehicles and upgrades.
     void CheckVehicles();
@@ -160,7 +174,15 @@ class GameManagerImpl : public qe::Behaviour {
     void RemoveStateChangedHandler(int id);
 
 private:
+    // Copies an unreadable save file beside it under a dated name (never
+    // over an existing copy, and not again when an identical copy exists).
+    bool KeepUnreadableSave();
+
     bool created_ = false;
+    // An unreadable save file is still in place and not yet copied aside:
+    // no save may replace it.
+    bool unreadablePending_ = false;
+    bool lastSaveFailed_ = false;
     std::shared_ptr<Level> _nextLevel;
     bool _levelsReordered = false;
     std::vector<std::pair<int, StateChangedHandler>> onStateChanged;

@@ -21,6 +21,9 @@ public:
     // GUID texts of the profile to recover after a lost save, and its device.
     static constexpr const char* RecoveryProfile = "RecoveryProfile";
     static constexpr const char* RecoveryDevice = "RecoveryDevice";
+    // Flag: the two recovery GUIDs name a lost profile that the server has
+    // not yet been asked to restore, so loading a newer profile keeps them.
+    static constexpr const char* RecoveryPending = "RecoveryPending";
     static constexpr const char* DriverStyle = "DriverStyle";
     static constexpr const char* Headgear = "Headgear";
     static constexpr const char* LastWorld = "last_world";

@@ -23,9 +23,9 @@ namespace {
 
 constexpr char kMagic[3] = {'P', 'L', 'A'};
 constexpr uint8_t kVersion = 1;
-// Far above any real save (a few hundred bytes); larger files are not ours.
-constexpr size_t kMaxFileSize = 1u << 20;
+constexpr size_t kMaxFileSize = PlayerState::MaxFileSize;
 constexpr int kMaxUpgradeLevel = 11;
+constexpr float kMaxTime = 21474836.0f;
 
 int32_t ToInt32(double d) {
     if (std::isnan(d)) return 0;
@@ -247,7 +247,9 @@ std::optional<std::vector<uint8_t>> PlayerState::Serialize() const {
         w.WriteByte(static_cast<uint8_t>(ScaledTruncate(progress, 255.0)));
         // 16 bits hold +-32767 m; longer distances are stored as the limit.
         w.WriteInt16(static_cast<int16_t>(std::clamp<int32_t>(s.Distance, -32768, 32767)));
-        w.WriteInt32(ScaledTruncate(s.Time, 100.0));
+        // Hundredths in 32 bits hold +-21474836 s; longer times are stored as
+        // that limit, which reads back (and writes again) unchanged.
+        w.WriteInt32(ScaledTruncate(std::isnan(s.Time) ? 0.0f : std::clamp(s.Time, -kMaxTime, kMaxTime), 100.0));
         uint8_t flags = 0;
         if (s.Completed) flags |= CompletedFlag;
         if (s.Star1) flags |= Star1Flag;
@@ -257,6 +259,12 @@ std::optional<std::vector<uint8_t>> PlayerState::Serialize() const {
     }
     w.WriteInt64(coinDoublerValidTimestamp);
     w.WriteInt64(lastFreeGiftTimestamp);
+    // The reader refuses larger files, so such a record is never written.
+    if (w.data().size() > kMaxFileSize) {
+        qe::Log::Error(qe::Format("Cannot save progress: the record takes {0} bytes, more than a progress file holds ({1})",
+                                  w.data().size(), kMaxFileSize));
+        return std::nullopt;
+    }
     return std::move(w.data());
 }
 

@@ -25,6 +25,9 @@ public:
     static constexpr uint8_t Star3Flag = 8;
     static constexpr const char* DefaultAvatar = "00";
     static constexpr const char* DefaultCountry = "XX";
+    // The largest progress file read or written. Far above any real save (a
+    // few hundred bytes); larger files are not ours.
+    static constexpr size_t MaxFileSize = 1u << 20;
 
     // A level's best score (or one ride's score).
     class Score {
@@ -97,13 +100,13 @@ public:
     // - upgrade levels are limited to 0..15 (four bits each); a missing entry
     //   of a vehicle's four levels counts as level 1;
     // - Progress is limited to 0..1, Distance to -32768..32767 m (16 bits),
-    //   Time to the signed 32-bit range of hundredths;
+    //   Time to +-21474836 s (its hundredths fill 32 bits);
     // - avatar and country keep their first two characters; a one-digit
     //   avatar gets a leading zero; none or a shorter value is stored as
     //   DefaultAvatar / DefaultCountry.
     // None (with a logged error, so the previous file stays) when the record
-    // cannot be stored at all: more than 255 vehicles or best scores, or a
-    // text that is not valid UTF-8.
+    // cannot be stored at all: more than 255 vehicles or best scores, a text
+    // that is not valid UTF-8, or more than MaxFileSize bytes in all.
     std::optional<std::vector<uint8_t>> Serialize() const;
     // Parses save-file bytes; none (with a logged error naming `source`) when
     // they are cut off or malformed: no "PLA" version 1 header, a length

@@ -82,7 +82,12 @@ public:
     static bool WriteFile(const std::filesystem::path& path, const T& data) {
         return IO([&] {
             nlohmann::json doc = {{"type", TypeName<T>()}, {"value", ToJson(data)}};
-            WriteBytes(path, doc.dump(1));
+            std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+            // Never write what ReadFile would refuse; the previous file stays.
+            if (text.size() > MaxObjectFileSize)
+                throw IOException(qe::Format("Cannot write {0}: {1} bytes is more than an object-graph file holds",
+                                             path.string(), text.size()));
+            WriteBytes(path, text);
         });
     }
     template <class T>

@@ -17,6 +17,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/platform/SafeAreaRoot.h"
 #include "game/hud/GaugeScript.h"
 #include "game/hud/HudSprites.h"
 #include "game/hud/HudText.h"
@@ -602,6 +603,7 @@ void BuildGameUI(qe::Scene&) {
     canvas->referenceResolution = {1280, 720};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortingOrder = 10;
+    canvasObject->AddComponent<SafeAreaRoot>();  // the HUD stays clear of screen cut-outs
 
     // The input-event object carries the HUD's logic.
     auto* eventObject = qe::GameObject::Create("EventSystem");

@@ -17,6 +17,7 @@
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/VehicleDescriptor.h"
+#include "game/platform/SafeAreaRoot.h"
 
 namespace qx {
 
@@ -104,6 +105,7 @@ void QuickMenu::Update() {
 void QuickMenu::BuildView() {
     auto* canvasGo = Child(gameObject(), "Canvas");
     UiBuilder::ScreenCanvas(canvasGo);
+    canvasGo->AddComponent<SafeAreaRoot>();  // the menu stays clear of screen cut-outs
     auto* sky = Child(canvasGo, "Backdrop");
     Rect(sky, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     sky->AddComponent<qe::Image>()->color = {0.36f, 0.62f, 0.90f, 1};

@@ -73,12 +73,12 @@ std::string DriveInput() {
 
 TEST_F(GhostCommand, RecordReadPlayRoundTrip) {
     std::string input = DriveInput();
-    ToolRun rec = Tool("ghost record --vehicle kart --out " + Path("run.ghost"), input);
+    ToolRun rec = Tool("ghost record --vehicle rusty --out " + Path("run.ghost"), input);
     ASSERT_EQ(rec.status, 0) << rec.err;
 
     // The tool's bytes are the game recorder's bytes for the same poses.
     qx::GhostVehicleRecorder game;
-    game.vehicleIdentifier = "kart";
+    game.vehicleIdentifier = "rusty";
     {
         std::istringstream lines(input);
         std::string line;
@@ -106,7 +106,7 @@ TEST_F(GhostCommand, RecordReadPlayRoundTrip) {
     ASSERT_EQ(read.status, 0) << read.err;
     auto doc = nlohmann::json::parse(read.out);
     EXPECT_EQ(doc["version"], 3);
-    EXPECT_EQ(doc["vehicle"], "kart");
+    EXPECT_EQ(doc["vehicle"], "rusty");
     EXPECT_EQ(doc["origin"], nlohmann::json::parse("[350, 125, 0]"));
     int64_t frames = 0, dx = 0;
     bool sawClampedJump = false, sawFreeze = false;
@@ -158,7 +158,7 @@ TEST_F(GhostCommand, FreezeCountsStepsOfTheGivenLength) {
     };
     const Case cases[] = {{"", "[[100, 0, 0, 0]]"}, {"--step 0.01", "[[127, 0, 0, 0], [73, 0, 0, 0]]"}};
     for (const auto& c : cases) {
-        ToolRun rec = Tool(std::string("ghost record --vehicle kart --out ") + Path("f.ghost") + " " + c.step,
+        ToolRun rec = Tool(std::string("ghost record --vehicle rusty --out ") + Path("f.ghost") + " " + c.step,
                            "1.5 -2 90\nfreeze 2\n");
         ASSERT_EQ(rec.status, 0) << rec.err;
         ToolRun read = Tool("ghost read " + Path("f.ghost"));
@@ -183,13 +183,13 @@ TEST_F(GhostCommand, InvalidInputFailsWithOneLine) {
     const std::string badInputs[] = {"", "1 2\n", "0 0 0\n1 2 three\n", "freeze 2\n0 0 0\n", "0 0 0\nfreeze\n",
                                      "0 0 0\nnan 0 0\n"};
     for (const auto& input : badInputs) {
-        ToolRun r = Tool("ghost record --vehicle kart --out " + Path("x.ghost"), input);
+        ToolRun r = Tool("ghost record --vehicle rusty --out " + Path("x.ghost"), input);
         EXPECT_EQ(r.status, 1) << input;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << input << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir / "x.ghost")) << input;
     }
     std::ofstream(dir / "blocker") << "a file, not a folder";
-    ToolRun unwritable = Tool("ghost record --vehicle kart --out " + Path("blocker/x.ghost"), "0 0 0\n");
+    ToolRun unwritable = Tool("ghost record --vehicle rusty --out " + Path("blocker/x.ghost"), "0 0 0\n");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 1) << unwritable.err;
 }

@@ -209,8 +209,6 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
         const char* what;
         std::function<void(qx::PlayerState&)> set;
         std::function<void(const qx::PlayerState&)> check;
-        // Times beyond 2^24 hundredths are coarser as floats than in the file.
-        bool exactBytes = true;
     };
     const Case cases[] = {
         {"long distance", [](auto& s) { s.bestScores["a"].Distance = 40000; },
@@ -222,7 +220,9 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
         {"negative progress", [](auto& s) { s.bestScores["a"].Progress = -0.2f; },
          [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Progress, 0.0f); }},
         {"huge time", [](auto& s) { s.bestScores["a"].Time = 1e30f; },
-         [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Time, static_cast<float>(2147483647 / 100.0)); }, false},
+         [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Time, 21474836.0f); }},
+        {"huge negative time", [](auto& s) { s.bestScores["a"].Time = -1e30f; },
+         [](auto& s) { EXPECT_EQ(s.bestScores.at("a").Time, -21474836.0f); }},
         {"one-digit avatar", [](auto& s) { s.avatar = "7"; }, [](auto& s) { EXPECT_EQ(s.avatar, "07"); }},
         {"empty avatar", [](auto& s) { s.avatar = ""; }, [](auto& s) { EXPECT_EQ(s.avatar, "00"); }},
         {"long avatar", [](auto& s) { s.avatar = "123"; }, [](auto& s) { EXPECT_EQ(s.avatar, "12"); }},
@@ -251,9 +251,7 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
         // What was read back is stored again as it was read.
         auto again = back->Serialize();
         ASSERT_TRUE(again);
-        if (c.exactBytes) {
-            EXPECT_EQ(*again, FileBytes(file()));
-        }
+        EXPECT_EQ(*again, FileBytes(file()));
         EXPECT_EQ(qx::PlayerState::Deserialize(*again, "again"), back);
     }
 }
@@ -261,11 +259,14 @@ TEST_F(PlayerStateFileTest, ValuesTheFormatCannotHoldReadBackAsWritten) {
 TEST_F(PlayerStateFileTest, RecordsTooLargeForTheFormatKeepThePreviousSave) {
     ASSERT_TRUE(SmallRecord().Write(file()));
     const Bytes previous = FileBytes(file());
-    qx::PlayerState vehicles, scores, badText;
+    qx::PlayerState vehicles, scores, badText, longNick, longNames;
     for (int i = 0; i < 256; ++i) vehicles.unlockedVehicles.push_back("v" + std::to_string(i));
     for (int i = 0; i < 256; ++i) scores.bestScores["l" + std::to_string(i)] = Score();
     badText.nick = std::string("\xff\xfe");
-    for (const qx::PlayerState* s : {&vehicles, &scores, &badText}) {
+    // More bytes than the reader accepts: never written, so never refused on reading.
+    longNick.nick = std::string(1'100'000, 'n');
+    for (int i = 0; i < 255; ++i) longNames.bestScores[std::to_string(i) + std::string(5000, 'l')] = Score();
+    for (const qx::PlayerState* s : {&vehicles, &scores, &badText, &longNick, &longNames}) {
         qe::LogCapture log;
         EXPECT_FALSE(s->Write(file()));
         EXPECT_EQ(log.Count(qe::LogLevel::Error), 1u);
@@ -277,6 +278,18 @@ TEST_F(PlayerStateFileTest, RecordsTooLargeForTheFormatKeepThePreviousSave) {
     EXPECT_TRUE(vehicles.Write(file()));
     EXPECT_TRUE(scores.Write(file()));
     ASSERT_EQ(qx::PlayerState::Read(file())->bestScores.size(), 255u);
+    // The largest record that is written reads back.
+    auto fixed = SmallRecord().Serialize();
+    ASSERT_TRUE(fixed);
+    qx::PlayerState largest = SmallRecord();
+    largest.nick = std::string(qx::PlayerState::MaxFileSize - fixed->size() - 3, 'n');  // 3 more length bytes
+    ASSERT_TRUE(largest.Write(file()));
+    EXPECT_EQ(FileBytes(file()).size(), qx::PlayerState::MaxFileSize);
+    auto back = qx::PlayerState::Read(file());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->nick, largest.nick);
+    largest.nick->push_back('n');
+    EXPECT_FALSE(largest.Serialize());
 }
 
 TEST_F(PlayerStateFileTest, WriteReplacesTheFileAndFailsCleanly) {

@@ -155,6 +155,47 @@ TEST_F(SaveCommandTest, ConvertsAnOldSave) {
     }
 }
 
+// The reader refuses files over its size limit, so the writer refuses to
+// make one: the previous save stays and the error says why.
+TEST_F(SaveCommandTest, ARecordTooLargeToReadBackIsNotWritten) {
+    const std::string file = Quote(path("player_data").string());
+    ASSERT_EQ(Tool("save write " + file, RecordJson().dump()).status, 0);
+    const std::string before = Slurp(path("player_data"));
+    nlohmann::json huge = RecordJson();
+    huge["nick"] = std::string(1'100'000, 'n');
+    Result r = Tool("save write " + file, huge.dump());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errLines(), 1u) << r.err;
+    EXPECT_NE(r.err.find("more than a progress file holds"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(path("player_data")), before);
+    EXPECT_EQ(Tool("save read " + file).status, 0);
+}
+
+// Many writers of one file at once: every one succeeds and the file is one
+// of the records, whole.
+TEST_F(SaveCommandTest, ConcurrentWritersOfOneFileAllSucceed) {
+    constexpr int kWriters = 40;
+    std::string script;
+    for (int i = 0; i < kWriters; ++i) {
+        nlohmann::json record = RecordJson();
+        record["coins"] = i;
+        Put("in" + std::to_string(i), record.dump());
+        script += "( " + Quote(QX_TOOL_PATH) + " save write " + Quote(path("player_data").string()) + " <" +
+                  Quote(path("in" + std::to_string(i)).string()) + " 2>>" + Quote(path("errors").string()) +
+                  " || echo " + std::to_string(i) + " >>" + Quote(path("failed").string()) + " ) &\n";
+    }
+    script += "wait\n";
+    Put("script.sh", script);
+    ASSERT_EQ(std::system(("sh " + Quote(path("script.sh").string())).c_str()), 0);
+    EXPECT_FALSE(fs::exists(path("failed"))) << Slurp(path("failed")) << Slurp(path("errors"));
+    auto state = qx::PlayerState::Read(path("player_data"));
+    ASSERT_TRUE(state);
+    EXPECT_GE(state->coins, 0);
+    EXPECT_LT(state->coins, kWriters);
+    for (auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(SaveCommandTest, BadArgumentsAreUsageErrors) {
     for (const char* args : {"save", "save read", "save convert only-one", "save frobnicate x"}) {
         Result r = Tool(args);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
@@ -69,16 +72,151 @@ TEST_F(GameManagerTest, FirstUseWhileASceneIsBuiltFindsTheProfileReady) {
     EXPECT_EQ(next, "intro01");
 }
 
-TEST_F(GameManagerTest, UnreadableSaveIsKeptUntilTheFirstRealSave) {
-    auto path = qx::Utility::DataFilePath("player_data");
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << "garbage that is no save";
-    qe::LogCapture log;
+// The kept copies of unreadable save files, by name, with their bytes.
+std::map<std::string, std::string> KeptCopies() {
+    std::map<std::string, std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(qx::Utility::dataPath())) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("player_data.unreadable-", 0) == 0) out[name] = qe::ReadFileText(e.path()).value_or("?");
+    }
+    return out;
+}
+
+// A damaged save is never lost: it is kept beside the new profile under a
+// dated name that nothing overwrites, and the preferences keep naming the
+// old profile for the server until a recovery has been tried.
+TEST_F(GameManagerTest, UnreadableSaveIsKeptAndTheRecoveryGuidsStay) {
+    const auto path = qx::Utility::DataFilePath("player_data");
+    PlayerState valid;
+    valid.guid = qe::Guid::NewGuid();
+    valid.deviceUuid = qe::Guid::NewGuid();
+    valid.coins = 1234;
+    const std::vector<uint8_t> validBytes = *valid.Serialize();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", "garbage that is no save"},
+        {"cut off", std::string(validBytes.begin(), validBytes.begin() + 30)},
+        {"over the size limit", std::string(validBytes.begin(), validBytes.end()) +
+                                    std::string(PlayerState::MaxFileSize, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : std::filesystem::directory_iterator(qx::Utility::dataPath())) std::filesystem::remove_all(e);
+        ASSERT_TRUE(valid.Write(path));
+        Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+        ASSERT_EQ(GameManager::recoveryProfileUuid(), valid.guid);
+
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        qe::LogCapture log;
+        Restart();
+        EXPECT_TRUE(GameManager::newProfile());
+        EXPECT_TRUE(log.Contains(qe::LogLevel::Error, "unreadable"));
+        auto kept = KeptCopies();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.begin()->second, c.bytes);
+        // The new profile is saved at once, the old GUIDs stay for the server.
+        auto saved = PlayerState::Read(path);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->guid, GameManager::playerUuid());
+        EXPECT_NE(GameManager::playerUuid(), valid.guid);
+        EXPECT_EQ(GameManager::recoveryProfileUuid(), valid.guid);
+        EXPECT_EQ(GameManager::recoveryDeviceUuid(), valid.deviceUuid);
+        EXPECT_TRUE(GameManager::recoveryPending());
+
+        // A ride and a restart change neither the copy nor the recovery GUIDs.
+        GameManager::StartNewGame();
+        GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), "finish", Starred(), 40, 0, 0);
+        Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+        EXPECT_FALSE(GameManager::newProfile());
+        EXPECT_EQ(GameManager::coins(), 40);
+        EXPECT_EQ(KeptCopies(), kept);
+        EXPECT_EQ(GameManager::recoveryProfileUuid(), valid.guid);
+        EXPECT_EQ(GameManager::recoveryDeviceUuid(), valid.deviceUuid);
+
+        // The same damage again is not copied twice; new damage gets a copy
+        // of its own beside the first, which stays as it was.
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+        EXPECT_EQ(KeptCopies(), kept);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "other damage";
+        Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+        auto both = KeptCopies();
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_EQ(both.begin()->second, c.bytes);
+        EXPECT_EQ(both.rbegin()->second, "other damage");
+        EXPECT_EQ(GameManager::recoveryProfileUuid(), valid.guid);
+
+        // Once the server has been asked, the preferences follow the current profile.
+        GameManager::RecoveryTried();
+        EXPECT_FALSE(GameManager::recoveryPending());
+        EXPECT_EQ(GameManager::recoveryProfileUuid(), GameManager::playerUuid());
+        Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+        EXPECT_EQ(GameManager::recoveryProfileUuid(), GameManager::playerUuid());
+        EXPECT_EQ(GameManager::recoveryDeviceUuid(), GameManager::deviceUuid());
+    }
+}
+
+// A save file deleted by hand leaves a new profile too: the GUIDs of the
+// lost one stay for the server as well.
+TEST_F(GameManagerTest, AMissingSaveKeepsTheRecoveryGuidsOfTheLostProfile) {
+    const qe::Guid lost = GameManager::playerUuid();
+    Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+    ASSERT_EQ(GameManager::recoveryProfileUuid(), lost);
+    std::filesystem::remove(qx::Utility::DataFilePath("player_data"));
+    Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
     EXPECT_TRUE(GameManager::newProfile());
-    EXPECT_TRUE(log.Contains("unreadable"));
-    EXPECT_EQ(qe::ReadFileText(path).value_or(""), "garbage that is no save");
-    GameManager::AddCoins(5, true);
-    EXPECT_TRUE(PlayerState::Read(path).has_value());
+    Restart();
+        EXPECT_FALSE(GameManager::playerUuid().IsEmpty());  // the manager loads
+    EXPECT_NE(GameManager::playerUuid(), lost);
+    EXPECT_EQ(GameManager::recoveryProfileUuid(), lost);
+    EXPECT_TRUE(KeptCopies().empty());
+}
+
+// Balances hold at the ends of their range instead of wrapping round.
+TEST_F(GameManagerTest, BalancesSaturate) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    StartServer(100);
+    GameManager::StartNewGame();
+    struct Case {
+        const char* name;
+        int32_t coins, gems;
+        std::function<void()> change;
+        int32_t wantCoins, wantGems;
+    } cases[] = {
+        {"AddCoins over the top", 2'147'483'000, 0, [] { GameManager::AddCoins(2300, true); }, kMax, 0},
+        {"AddCoins below zero", 10, 0, [] { GameManager::AddCoins(-50, true); }, 0, 0},
+        {"AddGems over the top", 0, 2'147'483'000, [] { GameManager::AddGems(2300, true); }, 0, kMax},
+        {"AddGems below zero", 0, 3, [] { GameManager::AddGems(std::numeric_limits<int32_t>::min(), true); }, 0, 0},
+        {"ConvertGems over the top", 2'147'483'000, 10, [] { EXPECT_TRUE(GameManager::ConvertGems(10)); }, kMax, 0},
+        {"ConvertGems overflowing the product", 0, kMax, [] { EXPECT_TRUE(GameManager::ConvertGems(kMax)); }, kMax,
+         0},
+        {"a ride's coins over the top", 2'147'483'000, 0,
+         [this] { GameManager::SaveRide(qe::Guid::NewGuid(), qe::Guid(), "finish", Starred(), 2300, 0, 0); }, kMax,
+         0},
+        // 21474837 gems at 100 coins pay the price with 53 coins of change.
+        {"a price near the top paid in gems", 0, kMax, [] { EXPECT_TRUE(GameManager::SpendCoins(kMax, true, true)); },
+         53, kMax - 21'474'837},
+    };
+    for (const Case& c : cases) {
+        GameManager::SetCoins(c.coins);
+        GameManager::SetGems(c.gems);
+        c.change();
+        EXPECT_EQ(GameManager::coins(), c.wantCoins) << c.name;
+        EXPECT_EQ(GameManager::gems(), c.wantGems) << c.name;
+        auto saved = PlayerState::Read(qx::Utility::DataFilePath("player_data"));
+        ASSERT_TRUE(saved.has_value()) << c.name;
+        EXPECT_EQ(saved->coins, c.wantCoins) << c.name;
+        EXPECT_EQ(saved->gems, c.wantGems) << c.name;
+    }
 }
 
 TEST_F(GameManagerTest, LevelCheck) {
