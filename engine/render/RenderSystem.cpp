@@ -89,7 +89,8 @@ RenderSystem::RenderSystem() {
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.headless = o.headless;
-    wo.vsync = QualitySettings::vSyncCount() > 0;
+    // A frame-rate cap given at launch replaces the display's pacing.
+    wo.vsync = QualitySettings::vSyncCount() > 0 && o.fps < 0;
     if (!window_.Open(wo, error_)) {
         Log::Error("No rendering: " + error_);
         return;
@@ -210,7 +211,7 @@ void RenderSystem::Render() {
     stats_ = {};
     // Before any camera: world text takes its glyphs from the atlas too.
     text_.atlas().BeginFrame();
-    int vs = QualitySettings::vSyncCount();
+    int vs = LaunchOptions::current().fps >= 0 ? 0 : QualitySettings::vSyncCount();
     if (vs != vsync_ && !LaunchOptions::current().headless) {
         window_.SetVSync(vs > 0);
         vsync_ = vs;
