@@ -104,7 +104,8 @@ private:
     bool shadowsActive_ = false;   // the map holds this camera's shadows
     bool receiving_ = false;       // the mesh being drawn takes shadows
     glm::mat4 worldToShadow_{1.0f};
-    std::shared_ptr<Material> casterMaterial_;
+    std::shared_ptr<Material> casterMaterial_;  // sprites: see-through texels cast nothing
+    std::shared_ptr<Material> depthMaterial_;   // opaque meshes
 };
 
 }  // namespace qe
