@@ -3,7 +3,8 @@
 // frame. After SWAPSTAT_WARMUP frames it records SWAPSTAT_FRAMES frame times,
 // then writes one JSON line (frame time min/median/mean/p99 in ms, process CPU
 // per frame, peak RSS) to SWAPSTAT_OUT (stderr when unset) and ends the
-// program; a program that ends sooner reports the frames it drew. The same
+// program (or, with SWAPSTAT_KEEP_RUNNING set, lets it run on untimed); a
+// program that ends sooner reports the frames it drew. The same
 // measurement for any program, whatever it reports itself.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -65,11 +66,13 @@ static void FrameEnded(void) {
     double now = Now(CLOCK_MONOTONIC);
     ++g_seen;
     if (g_seen == g_warmup + 1) g_cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID);
+    if (g_frames < 0) return;
     if (g_seen > g_warmup + 1) g_times[g_recorded++] = now - g_last;
     g_last = now;
     if (g_recorded == g_frames) {
         Report();
-        _exit(0);
+        if (!getenv("SWAPSTAT_KEEP_RUNNING")) _exit(0);
+        g_frames = -1;  // done: nothing more is recorded
     }
 }
 
