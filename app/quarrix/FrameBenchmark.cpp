@@ -13,6 +13,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "game/hud/UIScript.h"
 #include "game/run/LevelManager.h"
+#include "game/vehicles/CarScript.h"
 
 namespace {
 // Frames drawn before timing starts: the first ones upload textures and glyphs.
@@ -64,6 +65,7 @@ bool FrameBenchmark::AfterFrame() {
         if (--warmup_ == 0) {
             last_ = now;
             cpuStart_ = CpuSeconds();
+            startX_ = ChassisX();
         }
         return true;
     }
@@ -72,14 +74,20 @@ bool FrameBenchmark::AfterFrame() {
     if (static_cast<int>(times_.size()) < frames_) return true;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%s\n", Report(scene_, idle_, times_, CpuSeconds() - cpuStart_, ru.ru_maxrss).c_str());
+    std::printf("%s\n", Report(scene_, idle_, times_, CpuSeconds() - cpuStart_, ru.ru_maxrss, ChassisX() - startX_).c_str());
     std::fflush(stdout);
     status_ = 0;
     return false;
 }
 
+float FrameBenchmark::ChassisX() const {
+    qx::CarScript* car = manager_ ? manager_->carScript.get() : nullptr;
+    qe::GameObject* chassis = car ? car->chassis.get() : nullptr;
+    return chassis ? chassis->transform()->position().x : 0.0f;
+}
+
 std::string FrameBenchmark::Report(const std::string& scene, bool idle, std::vector<double> seconds, double cpuSeconds,
-                                   long peakRssKb) {
+                                   long peakRssKb, float distance) {
     nlohmann::ordered_json j;
     j["scene"] = scene;
     j["mode"] = idle ? "idle" : "ride";
@@ -104,5 +112,6 @@ std::string FrameBenchmark::Report(const std::string& scene, bool idle, std::vec
         j["cpu_ms_per_frame"] = Ms(cpuSeconds / static_cast<double>(n));
     }
     j["peak_rss_kb"] = peakRssKb;
+    j["distance"] = static_cast<double>(static_cast<long>(distance * 100.0f + (distance < 0 ? -0.5f : 0.5f))) / 100.0;
     return j.dump();
 }

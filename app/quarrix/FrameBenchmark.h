@@ -21,10 +21,10 @@ public:
     // 0 when the frames were timed and printed.
     int status() const { return status_; }
 
-    // The line printed, from frame times in seconds (sorted here) and the
-    // process CPU time over them.
+    // The line printed, from frame times in seconds (sorted here), the
+    // process CPU time over them and how far the vehicle went meanwhile.
     static std::string Report(const std::string& scene, bool idle, std::vector<double> seconds, double cpuSeconds,
-                              long peakRssKb);
+                              long peakRssKb, float distance);
 
 private:
     std::string scene_;
@@ -34,7 +34,10 @@ private:
     bool started_ = false;
     int waited_ = 0;   // frames before the controls were up
     int warmup_ = 0;   // frames left before timing starts
+    float ChassisX() const;
+
     double last_ = -1, cpuStart_ = 0;
+    float startX_ = 0;
     std::vector<double> times_;
     qe::Ref<qx::LevelManager> manager_;
     qx::Autopilot autopilot_;

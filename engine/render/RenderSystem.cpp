@@ -275,9 +275,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Stencil too: depth and stencil share their words, and clearing both is
+        // a plain fill where depth alone would keep the stencil bits.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -548,7 +550,8 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     }
     nearD = std::max(nearD, cam.nearClipPlane);
     farD = std::min({farD, cam.farClipPlane, cam.nearClipPlane + std::max(shadowDistance, 1.0f)});
-    if (nearD >= farD) return false;
+    if (nearD > farD) return false;
+    farD = std::max(farD, nearD + 0.01f);  // a flat receiver facing the camera still gets a slice
     glm::vec3 corners[8];
     int n = 0;
     for (float d : {nearD, farD})

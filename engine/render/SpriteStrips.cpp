@@ -39,8 +39,9 @@ std::shared_ptr<MeshData> SpriteStrips::Build(const Sprite& sprite, int strips) 
             t = std::max(t, top[static_cast<size_t>(n)]);
         }
         core[static_cast<size_t>(x)] = static_cast<float>(std::max(0, s - 1));
-        fringe[static_cast<size_t>(x)] = static_cast<float>(std::min(h, t + 1));
+        fringe[static_cast<size_t>(x)] = t == 0 ? 0.0f : static_cast<float>(std::min(h, t + 1));
     }
+    if (std::all_of(top.begin(), top.end(), [](int t) { return t == 0; })) return nullptr;
 
     auto mesh = std::make_shared<MeshData>();
     mesh->subMeshes.resize(2);
