@@ -366,7 +366,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             if (!mr->buffer().Bind(*md)) continue;
             glm::mat4 model = rd->transform()->localToWorldMatrix();
             bool flip = glm::determinant(glm::mat3(model)) < 0;
-            receiving_ = rd->receiveShadows;
+            receiving_ = rd->receiveShadows && it.material->receiveShadows;
             bool ok = UseMaterial(*it.material, nullptr, model, vp, flip);
             receiving_ = false;
             if (ok) {
@@ -536,7 +536,8 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
         if (rd->kind() != Renderer::Kind::Mesh || !rd->receiveShadows || !rd->isActiveAndEnabled()) continue;
         if (!(cam.cullingMask & (1u << (rd->gameObject()->layer() & 31)))) continue;
         bool lit = false;
-        for (const auto& m : rd->materials) lit = lit || (m && m->shader() && m->shader()->hasShadowVariant());
+        for (const auto& m : rd->materials)
+            lit = lit || (m && m->receiveShadows && m->shader() && m->shader()->hasShadowVariant());
         glm::vec3 mn, mx;
         if (!lit || !rd->WorldBounds(mn, mx) || !seen.Intersects(mn, mx)) continue;
         recvLo = glm::min(recvLo, mn);
