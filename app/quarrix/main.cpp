@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ArgumentChecks.h"
+#include "app/quarrix/FrameBenchmark.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
@@ -47,6 +48,22 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder for saved progress and preferences")->check(ArgumentChecks::Folder());
     app.add_option("--cache-dir", cacheDir, "Folder for cached files")->check(ArgumentChecks::Folder());
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
+    std::string fps;
+    app.add_option("--fps", fps, "Frame-rate cap: N frames a second, or \"unlimited\" (no cap, no vsync)")
+        ->check([](const std::string& v) -> std::string {
+            if (v == "unlimited") return "";
+            try {
+                size_t used = 0;
+                int n = std::stoi(v, &used);
+                if (used == v.size() && n > 0 && n <= 1000) return "";
+            } catch (const std::exception&) {
+            }
+            return "--fps takes a number of frames a second (1-1000) or \"unlimited\"";
+        });
+    app.add_option("--benchmark", o.benchmarkFrames,
+                   "Time this many frames of the --scene level, uncapped, and print their statistics as JSON")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--benchmark-idle", o.benchmarkIdle, "Benchmark with the vehicle standing instead of driven");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -58,6 +75,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*seedOpt) o.seed = seed;
+    if (!fps.empty()) o.fps = fps == "unlimited" ? 0 : std::stoi(fps);
+    else if (o.benchmarkFrames > 0) o.fps = 0;
+    if (o.benchmarkFrames > 0 && (o.headless || o.noRender)) {
+        std::fprintf(stderr, "quarrix: --benchmark times drawn frames in a window; not with --headless or --no-render\n");
+        return 2;
+    }
     if (!dataDir.empty()) qe::Application::SetPersistentDataPath(std::filesystem::absolute(dataDir));
     if (!cacheDir.empty()) qe::Application::SetTemporaryCachePath(std::filesystem::absolute(cacheDir));
     if (o.seed) qe::Random::Seed(*o.seed);
@@ -90,8 +113,15 @@ int main(int argc, char** argv) {
     qe::MainLoopOptions loop;
     loop.maxFrames = o.frames;
     loop.fixedStep = o.headless || o.noRender;
-    loop.targetFrameRate = qe::Application::targetFrameRate();
+    loop.targetFrameRate = o.fps > 0 ? o.fps : qe::Application::targetFrameRate();
+    loop.frameRateCap = o.fps;
+    std::unique_ptr<FrameBenchmark> benchmark;
+    if (o.benchmarkFrames > 0) {
+        benchmark = std::make_unique<FrameBenchmark>(start, o.benchmarkFrames, o.benchmarkIdle);
+        loop.afterFrame = [&] { return benchmark->AfterFrame(); };
+    }
     int rc = qe::RunMainLoop(engine, loop);
+    if (benchmark && rc == 0) rc = benchmark->status();
     if (!o.screenshot.empty() && !o.noRender) {
         if (render->lastFrame().empty()) {
             std::fprintf(stderr, "quarrix: no frame was drawn; %s not written\n", o.screenshot.c_str());

@@ -25,7 +25,8 @@ int RunMainLoop(Engine& engine, const MainLoopOptions& options) {
         last = now;
         engine.Frame(dt, dt);
         ++frames;
-        const int rate = Application::targetFrameRate();
+        if (options.afterFrame && !options.afterFrame()) break;
+        const int rate = options.frameRateCap >= 0 ? options.frameRateCap : Application::targetFrameRate();
         if (!options.fixedStep && rate > 0) {
             double budget = 1.0 / rate;
             double spent = Time::ReadRealClock() - now;

@@ -21,6 +21,9 @@ struct LaunchOptions {
     int width = 1280;
     int height = 720;
     std::optional<uint64_t> seed;
+    int fps = -1;               // frame-rate cap: -1 the quality settings' (vsync, target rate), 0 none, N frames a second
+    int benchmarkFrames = 0;    // time this many frames of the start level and print their statistics (0: no benchmark)
+    bool benchmarkIdle = false; // the benchmark leaves the vehicle standing instead of driving it
 
     static LaunchOptions& current();
 

@@ -26,6 +26,9 @@ public:
     }
 
     std::string name;
+    // False: drawn without real shadows even by a renderer that receives them,
+    // for a surface no shadow caster can reach (the shadow lookup is skipped).
+    bool receiveShadows = true;
     const std::shared_ptr<Shader>& shader() const { return shader_; }
     void SetShader(std::shared_ptr<Shader> shader) { shader_ = shader ? std::move(shader) : Shader::Error(); }
 

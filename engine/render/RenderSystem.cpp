@@ -90,7 +90,8 @@ RenderSystem::RenderSystem() {
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     wo.headless = o.headless;
-    wo.vsync = QualitySettings::vSyncCount() > 0;
+    // A frame-rate cap given at launch replaces the display's pacing.
+    wo.vsync = QualitySettings::vSyncCount() > 0 && o.fps < 0;
     if (!window_.Open(wo, error_)) {
         Log::Error("No rendering: " + error_);
         return;
@@ -213,7 +214,7 @@ void RenderSystem::Render() {
     stats_ = {};
     // Before any camera: world text takes its glyphs from the atlas too.
     text_.atlas().BeginFrame();
-    int vs = QualitySettings::vSyncCount();
+    int vs = LaunchOptions::current().fps >= 0 ? 0 : QualitySettings::vSyncCount();
     if (vs != vsync_ && !LaunchOptions::current().headless) {
         window_.SetVSync(vs > 0);
         vsync_ = vs;
@@ -277,9 +278,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Stencil too: depth and stencil share their words, and clearing both is
+        // a plain fill where depth alone would keep the stencil bits.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -334,9 +337,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue < RenderQueue::Transparent - 500) {
-            // Opaque: grouped by material, then front to back.
-            if (a.material != b.material) return a.material < b.material;
-            return a.depth < b.depth;
+            // Opaque: front to back, so the depth test spares what is hidden
+            // (a software renderer pays for every pixel shaded); ties by material.
+            if (std::abs(a.depth - b.depth) > 1e-4f) return a.depth < b.depth;
+            return a.material < b.material;
         }
         // Transparent: sorting order, then back to front; equal depths group by material and texture to batch.
         if (a.order != b.order) return a.order < b.order;
@@ -365,7 +369,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
             if (!mr->buffer().Bind(*md)) continue;
             glm::mat4 model = rd->transform()->localToWorldMatrix();
             bool flip = glm::determinant(glm::mat3(model)) < 0;
-            receiving_ = rd->receiveShadows;
+            receiving_ = rd->receiveShadows && it.material->receiveShadows;
             bool ok = UseMaterial(*it.material, nullptr, model, vp, flip);
             receiving_ = false;
             if (ok) {
@@ -524,11 +528,37 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     }
     if (casters.empty()) return false;
 
-    // The light's box around the part of the camera's view within shadowDistance.
-    float farD = std::min(cam.farClipPlane, cam.nearClipPlane + std::max(shadowDistance, 1.0f));
+    // Receivers: what the camera sees that takes real shadows. The light's box
+    // covers only their part of the view (within shadowDistance), so the map's
+    // texels land where shadows can fall; with none in view there is no pass.
+    Frustum seen = Frustum::FromMatrix(cam.viewProjectionMatrix());
+    glm::vec3 camPos = cam.transform()->position(), fwd = cam.transform()->forward();
+    glm::vec3 recvLo(1e30f), recvHi(-1e30f);
+    float nearD = 1e30f, farD = -1e30f;
+    for (Renderer* rd : Renderer::all()) {
+        if (rd->kind() != Renderer::Kind::Mesh || !rd->receiveShadows || !rd->isActiveAndEnabled()) continue;
+        if (!(cam.cullingMask & (1u << (rd->gameObject()->layer() & 31)))) continue;
+        bool lit = false;
+        for (const auto& m : rd->materials)
+            lit = lit || (m && m->receiveShadows && m->shader() && m->shader()->hasShadowVariant());
+        glm::vec3 mn, mx;
+        if (!lit || !rd->WorldBounds(mn, mx) || !seen.Intersects(mn, mx)) continue;
+        recvLo = glm::min(recvLo, mn);
+        recvHi = glm::max(recvHi, mx);
+        for (int k = 0; k < 8; ++k) {
+            glm::vec3 c(k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z);
+            float d = glm::dot(c - camPos, fwd);
+            nearD = std::min(nearD, d);
+            farD = std::max(farD, d);
+        }
+    }
+    nearD = std::max(nearD, cam.nearClipPlane);
+    farD = std::min({farD, cam.farClipPlane, cam.nearClipPlane + std::max(shadowDistance, 1.0f)});
+    if (nearD > farD) return false;
+    farD = std::max(farD, nearD + 0.01f);  // a flat receiver facing the camera still gets a slice
     glm::vec3 corners[8];
     int n = 0;
-    for (float d : {cam.nearClipPlane, farD})
+    for (float d : {nearD, farD})
         for (float y : {0.0f, 1.0f})
             for (float x : {0.0f, 1.0f}) corners[n++] = cam.ViewportToWorldPoint({x, y, d});
     glm::vec3 centre(0.0f);
@@ -536,12 +566,21 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     glm::vec3 dir = glm::length(lightDirection) > 1e-6f ? glm::normalize(lightDirection) : glm::vec3(0, 0, 1);
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAtLH(centre - dir, centre, up);
-    glm::vec3 lo(1e30f), hi(-1e30f);
+    glm::vec3 lo(1e30f), hi(-1e30f), rlo(1e30f), rhi(-1e30f);
     for (auto& c : corners) {
         glm::vec3 v(view * glm::vec4(c, 1.0f));
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
+    for (int k = 0; k < 8; ++k) {
+        glm::vec3 c(k & 1 ? recvHi.x : recvLo.x, k & 2 ? recvHi.y : recvLo.y, k & 4 ? recvHi.z : recvLo.z);
+        glm::vec3 v(view * glm::vec4(c, 1.0f));
+        rlo = glm::min(rlo, v);
+        rhi = glm::max(rhi, v);
+    }
+    lo = glm::max(lo, rlo);
+    hi = glm::min(hi, rhi);
+    if (lo.x >= hi.x || lo.y >= hi.y) return false;
     lo.z -= shadowDistance;  // casters between the light and the view
     glm::mat4 lightVP = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * view;
     Frustum lightFrustum = Frustum::FromMatrix(lightVP);
@@ -552,6 +591,7 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     if (!casterMaterial_) casterMaterial_ = Material::Create("Hidden/ShadowCaster");
+    if (!depthMaterial_) depthMaterial_ = Material::Create("Hidden/DepthOnly");
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
@@ -574,8 +614,9 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
             for (size_t i = 0; i < md->subMeshes.size(); ++i) {
                 const Material* m = rd->materials[std::min(i, rd->materials.size() - 1)].get();
                 if (!m || m->renderQueue() >= RenderQueue::Transparent - 500) continue;
-                casterMaterial_->SetMainTexture(m->mainTexture());
-                if (!UseMaterial(*casterMaterial_, nullptr, model, lightVP)) continue;
+                // An opaque material draws every texel, so its shadow is its whole
+                // shape: depth only, nothing to shade per texel.
+                if (!UseMaterial(*depthMaterial_, nullptr, model, lightVP)) continue;
                 mr->buffer().DrawSubMesh(i);
                 ++stats_.drawCalls;
             }

@@ -67,8 +67,10 @@ public:
     glm::vec4 ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
     // Real shadows (QualitySettings::shadows() not Disable): a depth map from the
     // light over this distance in front of each camera, this many pixels square.
+    // The map covers only the shadow receivers in view, so 512 gives the
+    // ground finer shadows than a map over the whole view would at 1024.
     float shadowDistance = 60.0f;
-    int shadowMapSize = 1024;
+    int shadowMapSize = 512;
 
 private:
     struct Item;
@@ -108,7 +110,8 @@ private:
     bool shadowsActive_ = false;   // the map holds this camera's shadows
     bool receiving_ = false;       // the mesh being drawn takes shadows
     glm::mat4 worldToShadow_{1.0f};
-    std::shared_ptr<Material> casterMaterial_;
+    std::shared_ptr<Material> casterMaterial_;  // sprites: see-through texels cast nothing
+    std::shared_ptr<Material> depthMaterial_;   // opaque meshes
 };
 
 }  // namespace qe

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -19,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteStrips.h"
 #include "engine/render/Texture.h"
 #include "game/camera/CameraScript.h"
 #include "game/level/LevelMapValidator.h"
@@ -172,7 +174,10 @@ void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std
 }
 
 // Rolling hills far behind the track, in two rows; the perspective camera
-// moves the farther row more slowly, which gives the depth.
+// moves the farther row more slowly, which gives the depth. Each hill is drawn
+// as strips that hug its outline: an opaque core (that hides the row behind it
+// and is shaded once) under a thin blended edge, so the sky above the outline
+// costs nothing. A picture whose pixels are not at hand is drawn as a sprite.
 void AddBackdrop(const LevelMap& map) {
     float lo = 0, hi = 0;
     for (const auto& object : map.objects)
@@ -185,12 +190,34 @@ void AddBackdrop(const LevelMap& map) {
         const char* texture;
         float z, y, scale, step;
     };
+    // The strips of each picture, built once.
+    static std::map<std::string, std::shared_ptr<qe::MeshData>> strips;
     for (const Row& row : {Row{"Textures/Sky/hills_far", 70, -6, 14, 10.24f * 14}, Row{"Textures/Sky/hills_near", 32, -3, 7, 10.24f * 7}}) {
         if (!qe::ContentStore::Exists(row.texture)) continue;
+        auto sprite = qe::Sprite::Load(row.texture);
+        auto& mesh = strips[row.texture];
+        if (!mesh) mesh = qe::SpriteStrips::Build(*sprite);
+        std::vector<std::shared_ptr<qe::Material>> materials;
+        if (mesh) {
+            materials = {qe::Material::Create("Unlit/Texture"), qe::Material::Create("Unlit/Transparent")};
+            for (auto& m : materials) m->SetTexture("_MainTex", sprite->texture);
+        }
         for (float x = lo - row.step; x <= hi + row.step; x += row.step) {
-            auto* hill = SpriteObject("Hills", row.texture, {x, row.y, row.z}, backdrop->transform());
+            qe::GameObject* hill;
+            if (mesh) {
+                hill = qe::GameObject::Create("Hills");
+                hill->transform()->SetParent(backdrop->transform(), false);
+                hill->transform()->SetPosition({x, row.y, row.z});
+                hill->AddComponent<qe::MeshFilter>()->mesh = mesh;
+                auto* renderer = hill->AddComponent<qe::MeshRenderer>();
+                renderer->materials = materials;
+                renderer->castShadows = false;
+                renderer->receiveShadows = false;
+            } else {
+                hill = SpriteObject("Hills", row.texture, {x, row.y, row.z}, backdrop->transform());
+                if (auto* sr = hill->GetComponent<qe::SpriteRenderer>()) sr->castShadows = false;
+            }
             hill->transform()->SetLocalScale({row.scale, row.scale, 1});
-            if (auto* sprite = hill->GetComponent<qe::SpriteRenderer>()) sprite->castShadows = false;
         }
     }
 }
