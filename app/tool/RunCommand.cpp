@@ -21,6 +21,7 @@
 
 #include "app/ArgumentChecks.h"
 #include "app/tool/ToolCommand.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -74,6 +75,7 @@ struct RunOptions {
     double screenshotAt = -1;  // game time of the picture; the last frame when negative
     std::string dataDir;
     std::string cacheDir;
+    bool audio = false;  // open the sound device and mix (default: silent)
 };
 
 int Usage(const std::string& message) {
@@ -217,6 +219,8 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
         qe::Random::Seed(o.seed);
     }
     if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Nobody listens to a simulation: no device, no mixing, unless asked for.
+    qe::AudioSystem::SetSilent(!o.audio);
 
     // Frames advance a clock of their own, so real-time waits follow the run.
     double clock = 0;
@@ -389,6 +393,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     }
     qe::Application::SetPlaying(false);
     qe::Time::SetRealClock(nullptr);
+    qe::AudioSystem::SetSilent(false);
     return status;
 }
 
@@ -434,6 +439,7 @@ qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContex
     run->add_option("--screenshot-at", options.screenshotAt,
                     "Take the picture at this game time (seconds) instead of at the end")
         ->check(qx::app::ArgumentChecks::Number(0, kMaxSeconds));
+    run->add_flag("--audio", options.audio, "Open the sound device and mix the ride's sound (default: silent)");
     run->add_option("--data-dir", options.dataDir, "Folder for saved progress (default: a throw-away folder)")
         ->check(qx::app::ArgumentChecks::Folder());
     run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)")

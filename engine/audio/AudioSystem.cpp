@@ -15,6 +15,7 @@ namespace qe {
 namespace {
 AudioSystem* g_active = nullptr;
 std::string g_deviceName;
+bool g_silent = false;
 // OpenAL Soft mixes up to 256 voices by default; keep some headroom.
 constexpr size_t MaxVoices = 224;
 }  // namespace
@@ -22,9 +23,11 @@ constexpr size_t MaxVoices = 224;
 AudioSystem* AudioSystem::Active() { return g_active; }
 
 void AudioSystem::SetDeviceName(std::string name) { g_deviceName = std::move(name); }
+void AudioSystem::SetSilent(bool silent) { g_silent = silent; }
 
 AudioSystem::AudioSystem() {
     g_active = this;
+    if (g_silent) return;
     device_ = alcOpenDevice(g_deviceName.empty() ? nullptr : g_deviceName.c_str());
     if (!device_) {
         Log::Warning("No sound device could be opened; the game plays silently");

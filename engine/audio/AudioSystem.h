@@ -27,6 +27,9 @@ public:
     static AudioSystem* Active();
     // The device that later systems open; empty means the default device.
     static void SetDeviceName(std::string name);
+    // Later systems open no device at all (tools, simulations): nothing is
+    // mixed and sources keep time on silent clocks.
+    static void SetSilent(bool silent);
 
     bool hasDevice() const { return context_ != nullptr; }
 

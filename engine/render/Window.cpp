@@ -7,6 +7,9 @@
 #include <link.h>
 #endif
 
+#include <string_view>
+
+#include "engine/render/GL.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/Screen.h"
 
@@ -66,6 +69,8 @@ bool Window::Open(const Options& o, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string_view(driver) == "offscreen";
     PinLoadedLibraries();
     GpuContext::Begin();
     fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -92,7 +97,12 @@ void Window::Close() {
 }
 
 void Window::Swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    // An offscreen surface's swap neither flushes nor waits: without a flush
+    // the driver keeps queuing the frames' commands and memory grows without
+    // bound. Finishing the frame also bounds the work in flight to one frame.
+    if (offscreen_) glFinish();
+    SDL_GL_SwapWindow(window_);
 }
 
 void Window::SetVSync(bool on) {

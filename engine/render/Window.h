@@ -27,6 +27,9 @@ public:
     void Close();
     bool isOpen() const { return context_ != nullptr; }
 
+    // Shows the frame. Where there is nothing to show it to (the offscreen
+    // driver's swap does nothing), the frame's commands are handed to the
+    // driver instead, so they do not pile up frame after frame.
     void Swap();
     void SetVSync(bool on);
     void SetFullScreen(bool on);
@@ -41,6 +44,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
+    bool offscreen_ = false;  // SDL's offscreen driver: a swap shows nothing
     int drawW_ = 0, drawH_ = 0;
 };
 

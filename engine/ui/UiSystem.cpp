@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -84,6 +86,12 @@ void UiSystem::Render() {
     // The UI toolkit is the only client of the queue; lists left from a
     // frame nobody drew are dropped here.
     DrawListQueue::Clear();
+    // Without a renderer that draws (--no-render, tools, a window that did not
+    // open) the lists would be thrown away unread: build none. Layout already
+    // ran in Update for the game logic that reads it.
+    Engine* engine = Engine::current();
+    auto* render = engine ? engine->FindSubsystem<RenderSystem>() : nullptr;
+    if (!render || !render->hasGraphics()) return;
     UpdateLayout();
     for (Canvas* c : SortedCanvases()) DrawListQueue::Submit(&c->Build());
 }

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Wait.h"
@@ -44,7 +45,8 @@ qe::Routine Intro::Load() {
     qe::SceneManager::SetBackgroundLoadingPriority(qe::ThreadPriority::Low);
     if (qe::GameObject* tpl = serverManager.get()) qe::Instantiate(tpl);
     ServerManager::LoadPrivacy();
-    co_await Wait([] { return ServerManager::Privacy().has_value(); }, privacyTimeout);
+    // Without a client no request is made, so there is nothing to wait for.
+    co_await Wait([] { return ServerManager::Privacy().has_value() || !ServerManager::instance(); }, privacyTimeout);
 
     // 2. Adverts and push notifications; a new profile waits for its sign-in.
     MonetizationManager::Initialize();
@@ -61,7 +63,8 @@ qe::Routine Intro::Load() {
 
     // 4. Ghost cache clean-up and the server hand-shake.
     GhostManager::CheckCache();
-    co_await Wait([] { return ServerManager::Initialized(); }, serverTimeout, [this](float p) { serverProgress = p; });
+    co_await Wait([] { return ServerManager::Initialized() || !ServerManager::instance(); }, serverTimeout,
+                  [this](float p) { serverProgress = p; });
 
     // 5. The target scene replaces everything else.
     targetScene = GameManager::FirstLevelCompleted() ? mainSceneName : GameManager::StartNewGame();
@@ -74,6 +77,8 @@ qe::Routine Intro::Load() {
 
     // 6. Activate it and let it settle.
     qe::SceneManager::SetActiveScene(qe::SceneManager::GetSceneByName(targetScene));
+    // Its first frame is drawn at the end of this one; the start benchmark times this line.
+    qe::Log::Info("Intro: opened " + targetScene + " " + std::to_string(qe::Time::realtimeSinceStartup()) + " s after launch");
     co_await qe::WaitForSeconds{sleep};
 
     // 7. Exit.

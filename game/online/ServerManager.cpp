@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsHelper.h"
 #include "game/core/Utility.h"
 
@@ -19,7 +20,10 @@ QE_REGISTER_COMPONENT(ServerManager);
 ServerManager* ServerManager::instance() { return Live().get(); }
 
 void ServerManager::Awake() {
-    if (!Live()) Live() = this;
+    if (!Live()) {
+        Live() = this;
+        _privacy.reset();  // a new client asks for the privacy state again
+    }
     qe::DontDestroyOnLoad(gameObject());
     LoadRemoteConfiguration();
 }
@@ -53,8 +57,42 @@ const std::optional<nlohmann::json>& ServerManager::Privacy() { return _privacy;
 
 bool ServerManager::Initialized() { return instance() && instance()->_initialized; }
 
-void ServerManager::LoadPrivacy() {}
-void ServerManager::SendStart(const std::string&) {}
+void ServerManager::LoadPrivacy() {
+    auto* s = instance();
+    if (!s) return;
+    // Without a server the request cannot be made: it has finished, failed.
+    if (!s->serverConfigured()) {
+        _privacy = nlohmann::json::object();
+        return;
+    }
+    qe::Ref<ServerManager> self(s);
+    s->RequestPrivacy([self] {
+        if (self) _privacy = nlohmann::json::object();  // set whatever the answer
+    });
+}
+
+void ServerManager::SendStart(const std::string& url) {
+    auto* s = instance();
+    if (!s) return;
+    s->started = true;
+    if (!s->serverConfigured()) {
+        s->FinishStart();
+        return;
+    }
+    qe::Ref<ServerManager> self(s);
+    s->RequestStart(url, [self] {
+        if (self) self->FinishStart();
+    });
+}
+
+void ServerManager::FinishStart() {
+    // Finished with or without success: the game goes on, offline if need be.
+    _initialized = true;
+    if (GameManager::HasInstance()) GameManager::StateChanged();
+}
+
+void ServerManager::RequestPrivacy(std::function<void()> done) { done(); }
+void ServerManager::RequestStart(const std::string&, std::function<void()> done) { done(); }
 
 void ServerManager::Auth(const nlohmann::json& data) {
     if (auto* s = instance()) s->RequestAuth(data);

@@ -32,6 +32,11 @@ class ServerManager : public qe::Behaviour {
     bool started = false;
     bool _initialized = false;
     qx::RemoteConfiguration remoteConfiguration;
+    // The game server's API base address and its results service's base
+    // address (authored in the client's template). Without an API address no
+    // server is configured: requests cannot be made and finish at once.
+    std::string masterEndpoint;
+    std::string resultsEndpoint;
 
     // The live client's remote configuration, or the defaults without a client.
     static const qx::RemoteConfiguration& RemoteConfiguration();
@@ -77,8 +82,22 @@ class ServerManager : public qe::Behaviour {
 
     void Awake() override;
     void OnDestroy() override;
+    void Fields(qe::FieldVisitor& v) override {
+        Behaviour::Fields(v);
+        QE_FIELD(v, masterEndpoint);
+        QE_FIELD(v, resultsEndpoint);
+    }
+
+    // A server is configured for this client.
+    bool serverConfigured() const { return !masterEndpoint.empty(); }
 
 protected:
+    // The privacy request to a configured server; `done` runs once it has
+    // finished, whatever its result (a server that never answers never calls it).
+    virtual void RequestPrivacy(std::function<void()> done);
+    // The start request to a configured server; `done` runs once it has
+    // finished, with or without success.
+    virtual void RequestStart(const std::string& url, std::function<void()> done);
     // Requests carried out by the live client. Until requests reach a server
     // they answer as an unreachable server would.
     virtual void RequestAuth(const nlohmann::json& data);
@@ -96,6 +115,9 @@ protected:
     virtual void RequestDownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback);
 
 private:
+    // The start request has finished, with or without success.
+    void FinishStart();
+
     static inline std::optional<nlohmann::json> _privacy;
 };
 

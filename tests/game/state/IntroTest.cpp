@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -18,18 +19,29 @@ namespace qxtest {
 namespace {
 
 void BuildTestLevel(qe::Scene&) { qe::GameObject::Create("TestLevelMarker"); }
+
+// A server client with a configured server that never answers.
+class SilentServer : public qx::ServerManager {
+    QE_COMPONENT(SilentServer)
+    int privacyRequests = 0, startRequests = 0;
+
+protected:
+    void RequestPrivacy(std::function<void()>) override { ++privacyRequests; }
+    void RequestStart(const std::string&, std::function<void()>) override { ++startRequests; }
+};
+QE_REGISTER_COMPONENT(SilentServer);
 QE_REGISTER_SCENE("test_intro01", BuildTestLevel);
 QE_REGISTER_SCENE("test_elsewhere", BuildTestLevel);
 
 class IntroTest : public GameStateFixture {
 protected:
-    // Runs the intro in frames of 0.1 s until it has gone; returns the seconds it took.
-    float RunIntro() {
+    // Runs the intro in frames of `frame` seconds until it has gone; returns the seconds it took.
+    float RunIntro(float frame = 0.1f) {
         qe::SceneManager::LoadScene("Intro");
         float seconds = 0;
-        for (int i = 0; i < 1000; ++i) {
-            Advance(1, 0.1f);
-            seconds += 0.1f;
+        for (int i = 0; i < 20000; ++i) {
+            Advance(1, frame);
+            seconds += frame;
             if (i > 2 && !qe::FindObjectOfType<qx::Intro>()) break;
         }
         return seconds;
@@ -41,13 +53,56 @@ protected:
 };
 
 TEST_F(IntroTest, FreshInstallGoesStraightIntoTheFirstLevelOffline) {
-    float seconds = RunIntro();
+    float seconds = RunIntro(1.0f / 60);
     EXPECT_EQ(ActiveScene(), "test_intro01");
     EXPECT_NE(qe::FindGameObject("TestLevelMarker"), nullptr);
     EXPECT_NE(qx::SceneLoader::Find(), nullptr);  // the loading overlay survives
     EXPECT_TRUE(GameManager::playing());
-    // Privacy, sign-in and server waits all time out; nothing waits longer.
-    EXPECT_LE(seconds, 3 + 10 + 5 + 2.0f);
+    // No server client: no request is made and nothing waits for one; what
+    // is left is a few frames of scene loading and the exit's pause.
+    EXPECT_LE(seconds, 0.5f);
+}
+
+TEST_F(IntroTest, WithoutAConfiguredServerTheRequestsFinishAtOnce) {
+    auto* server = qe::GameObject::Create("Server")->AddComponent<qx::ServerManager>();
+    ASSERT_FALSE(server->serverConfigured());
+    int changes = 0;
+    GameManager::OnStateChanged([&] { ++changes; });
+    Advance(1);
+    changes = 0;
+    qx::ServerManager::LoadPrivacy();
+    qx::ServerManager::SendStart("");
+    // Failed at once, in the same frame, as the online operations do.
+    EXPECT_TRUE(qx::ServerManager::Privacy().has_value());
+    EXPECT_TRUE(server->started);
+    EXPECT_TRUE(qx::ServerManager::Initialized());
+    Advance(1);
+    EXPECT_EQ(changes, 1);
+
+    // A fresh install then reaches the first level in well under a second.
+    float seconds = RunIntro(1.0f / 60);
+    EXPECT_EQ(ActiveScene(), "test_intro01");
+    EXPECT_LE(seconds, 0.5f);
+}
+
+TEST_F(IntroTest, ASilentServerGetsTheFullTimeOuts) {
+    auto* server = qe::GameObject::Create("Server")->AddComponent<SilentServer>();
+    server->masterEndpoint = "https://127.0.0.1:9/api/simple";
+    qx::PlayerState state;
+    state.guid = qe::Guid::NewGuid();
+    state.deviceUuid = qe::Guid::NewGuid();
+    state.bestScores["intro01"] = qx::PlayerState::Score(1, true, 100, 40, true, false, false);
+    ASSERT_TRUE(state.Write(qx::Utility::DataFilePath("player_data")));
+    float seconds = RunIntro();
+    EXPECT_EQ(server->privacyRequests, 1);
+    EXPECT_EQ(server->startRequests, 1);
+    EXPECT_TRUE(server->started);
+    EXPECT_FALSE(qx::ServerManager::Initialized());
+    EXPECT_FALSE(qx::ServerManager::Privacy().has_value());
+    // Both waits run out (3 s and 5 s), then the game starts offline.
+    EXPECT_EQ(ActiveScene(), "Main");
+    EXPECT_GE(seconds, 3 + 5.0f);
+    EXPECT_LE(seconds, 3 + 5 + 2.0f);
 }
 
 TEST_F(IntroTest, ReturningPlayerReachesTheMainMenu) {
@@ -56,14 +111,15 @@ TEST_F(IntroTest, ReturningPlayerReachesTheMainMenu) {
     state.deviceUuid = qe::Guid::NewGuid();
     state.bestScores["intro01"] = qx::PlayerState::Score(1, true, 100, 40, true, false, false);
     ASSERT_TRUE(state.Write(qx::Utility::DataFilePath("player_data")));
-    float seconds = RunIntro();
+    float seconds = RunIntro(1.0f / 60);
     EXPECT_EQ(ActiveScene(), "Main");
     EXPECT_FALSE(GameManager::playing());
-    // No sign-in wait for an existing profile.
-    EXPECT_LE(seconds, 3 + 5 + 2.0f);
+    EXPECT_LE(seconds, 0.5f);
 }
 
 TEST_F(IntroTest, ProgressBarGrowsSlowlyFromASquare) {
+    // A server that keeps the intro waiting, so the bar has time to grow.
+    qe::GameObject::Create("Server")->AddComponent<SilentServer>()->masterEndpoint = "https://127.0.0.1:9/api/simple";
     auto* go = qe::GameObject::Create("Intro");
     auto* intro = go->AddComponent<qx::Intro>();
     intro->progressBarSize = {300, 20};

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Headless simulation speed of `quarrix-tool run` on every shipped level.
+
+Each level is ridden by the autopilot with nothing drawn and no sound, and the
+speed factor is the simulated time (physics steps x 0.02 s) over the wall time
+of the whole process (start-up, content loading and shutdown included). The
+CPU factor (simulated time over user + system CPU time) is printed beside it:
+on a busy machine the wall figure counts time spent waiting for a core.
+
+    bench/sim_speed.py [--tool build/release/quarrix-tool] [--runs 3] [level ...]
+"""
+import argparse
+import json
+import os
+import resource
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXED_STEP = 0.02
+
+
+def ride(tool, level, env):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    out = subprocess.run([tool, "run", "--level", level, "--autopilot"], capture_output=True, text=True, env=env)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    if out.returncode != 0:
+        raise RuntimeError(f"{level}: exit {out.returncode}: {out.stderr.strip()[-300:]}")
+    ride = json.loads(out.stdout.strip().splitlines()[-1])
+    return ride["physicsSteps"] * FIXED_STEP, wall, cpu, ride["cause"]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tool", default=os.path.join(HERE, "..", "build", "release", "quarrix-tool"))
+    ap.add_argument("--runs", type=int, default=3, help="rides per level; the best is reported")
+    ap.add_argument("levels", nargs="*")
+    args = ap.parse_args()
+    env = dict(os.environ)
+    env.setdefault("ALSOFT_DRIVERS", "null")
+    levels = args.levels
+    if not levels:
+        content = env.get("QX_CONTENT_DIR") or os.path.join(os.path.dirname(os.path.abspath(args.tool)), "content")
+        levels = sorted(f[:-5] for f in os.listdir(os.path.join(content, "Levels")) if f.endswith(".json"))
+    print(f"{'level':14} {'simulated':>9} {'wall':>7} {'x real':>7} {'cpu':>7} {'x cpu':>7}  end")
+    worst = None
+    for level in levels:
+        runs = [ride(args.tool, level, env) for _ in range(args.runs)]
+        sim = runs[0][0]
+        wall = min(r[1] for r in runs)
+        cpu = min(r[2] for r in runs)
+        factor = sim / wall
+        worst = factor if worst is None else min(worst, factor)
+        print(f"{level:14} {sim:8.1f}s {wall:6.2f}s {factor:6.0f}x {cpu:6.2f}s {sim / cpu:6.0f}x  {runs[0][3]}")
+    print(f"slowest level: {worst:.0f}x real time (wall)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
