@@ -169,7 +169,8 @@ TEST_F(Arguments, RunScratchFoldersDoNotStayBehind) {
         }
         return false;
     };
-    const std::vector<std::string> longRide = {"--input", "go@0-600", "--seconds", "600"};
+    // No control is ever pressed, so the ride never starts and runs until stopped.
+    const std::vector<std::string> longRide = {"--seconds", "86400"};
 
     // Killed outright: the folder stays, until the next run.
     pid_t killed = spawnRun(longRide);
