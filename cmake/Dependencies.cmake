@@ -27,3 +27,11 @@ if(QX_SANITIZE)
   target_compile_options(qx_deps INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(qx_deps INTERFACE -fsanitize=address,undefined)
 endif()
+if(QX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QX_FUZZ needs clang (the asan preset selects it)")
+  endif()
+  # Coverage instrumentation for every object; only the fuzz targets link libFuzzer
+  # itself (bench/fuzz/CMakeLists.txt), the tests link the sanitizers' own stubs.
+  target_compile_options(qx_deps INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -159,7 +159,11 @@ size_t JsonFieldReader::BeginArray(const char* name, size_t currentSize) {
 void JsonFieldReader::BeginElement(size_t index) {
     const nlohmann::json* arr = stack_.back();
     stack_.push_back(arr && index < arr->size() ? &(*arr)[index] : nullptr);
-    path_.push_back("[" + std::to_string(index) + "]");
+    // Appended piecewise: GCC 12 at -O3 warns falsely (stringop-overflow) on "[" + std::to_string(i).
+    std::string step = std::to_string(index);
+    step.insert(step.begin(), '[');
+    step.push_back(']');
+    path_.push_back(std::move(step));
 }
 
 void JsonFieldReader::EndElement() {
