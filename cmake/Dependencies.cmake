@@ -31,7 +31,10 @@ if(QX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QX_FUZZ needs clang (the asan preset selects it)")
   endif()
-  # Coverage instrumentation for every object; only the fuzz targets link libFuzzer
-  # itself (bench/fuzz/CMakeLists.txt), the tests link the sanitizers' own stubs.
-  target_compile_options(qx_deps INTERFACE -fsanitize=fuzzer-no-link)
+  # libFuzzer's coverage instrumentation for every object; only the fuzz targets
+  # link libFuzzer itself (bench/fuzz/CMakeLists.txt), the tests link the
+  # sanitizers' own stubs. This is -fsanitize=fuzzer-no-link without its
+  # stack-depth tracking: clang 14 fails on coroutines with it ("Cannot
+  # represent a difference across sections").
+  target_compile_options(qx_deps INTERFACE -fsanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
 endif()
