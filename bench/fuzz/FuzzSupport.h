@@ -26,13 +26,16 @@ inline const std::filesystem::path& Scratch() {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
                                                                                     : std::filesystem::temp_directory_path();
+        // libFuzzer ends the process without running exit handlers on most
+        // paths, so folders of processes that are gone are removed here.
+        for (auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("qx-fuzz-", 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(8), ec))
+                std::filesystem::remove_all(entry.path(), ec);
+        }
         auto d = base / ("qx-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d / "data");
         std::filesystem::create_directories(d / "cache");
-        std::atexit([] {
-            std::error_code e;
-            std::filesystem::remove_all(Scratch(), e);
-        });
         return d;
     }();
     return dir;
