@@ -29,3 +29,19 @@ if(QX_SANITIZE)
   target_compile_options(qx_deps INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(qx_deps INTERFACE -fsanitize=address,undefined)
 endif()
+if(QX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QX_FUZZ needs clang (the asan preset selects it)")
+  endif()
+endif()
+
+# libFuzzer's coverage instrumentation, for the code the fuzz targets run: the
+# engine and game objects and the targets themselves (only they link libFuzzer,
+# bench/fuzz/CMakeLists.txt; the programs link the sanitizers' own stubs). Not
+# for the tests: clang 14 fails to compile some of their coroutines with it
+# ("Cannot represent a difference across sections"), and they are not fuzzed.
+function(qx_fuzz_coverage target)
+  if(QX_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()

@@ -22,7 +22,7 @@ public:
 }  // namespace qe
 
 #define QE_REGISTER_COMPONENT(Type)                                                    \
-    static const bool QE_REG_CONCAT(qe_component_registered_, __LINE__) = [] {         \
+    static const bool QE_REG_CONCAT(qe_component_registered_, __COUNTER__) = [] {         \
         ::qe::ComponentRegistry::Register(Type::StaticTypeName(),                      \
                                           [] { return std::make_unique<Type>(); });   \
         return true;                                                                   \

@@ -1,5 +1,8 @@
 #include "engine/core/JsonFieldReader.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 
 namespace qe {
@@ -34,17 +37,31 @@ void JsonFieldReader::Field(const char* name, bool& value) {
 }
 
 void JsonFieldReader::Field(const char* name, int32_t& value) {
+    constexpr double kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
     if (auto* j = Find(name)) {
-        if (j->is_number_integer()) value = static_cast<int32_t>(j->get<int64_t>());
-        else if (j->is_number_float()) value = static_cast<int32_t>(j->get<double>());
-        else if (j->is_boolean()) value = j->get<bool>() ? 1 : 0;
+        // A number out of range keeps the value instead of wrapping (or, from a
+        // fraction, being undefined).
+        if (j->is_number_unsigned()) {
+            if (j->get<uint64_t>() <= static_cast<uint64_t>(kMax)) value = static_cast<int32_t>(j->get<uint64_t>());
+            else Mismatch(name, "a whole number in range");
+        } else if (j->is_number_integer()) {
+            const int64_t v = j->get<int64_t>();
+            if (v >= kMin && v <= kMax) value = static_cast<int32_t>(v);
+            else Mismatch(name, "a whole number in range");
+        } else if (j->is_number_float()) {
+            const double v = std::trunc(j->get<double>());
+            if (v >= kMin && v <= kMax) value = static_cast<int32_t>(v);
+            else Mismatch(name, "a whole number in range");
+        } else if (j->is_boolean()) value = j->get<bool>() ? 1 : 0;
         else Mismatch(name, "a whole number");
     }
 }
 
 void JsonFieldReader::Field(const char* name, int64_t& value) {
     if (auto* j = Find(name)) {
-        if (j->is_number_integer()) value = j->get<int64_t>();
+        if (j->is_number_unsigned() && j->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            Mismatch(name, "a whole number in range");
+        else if (j->is_number_integer()) value = j->get<int64_t>();
         else Mismatch(name, "a whole number");
     }
 }
@@ -159,7 +176,11 @@ size_t JsonFieldReader::BeginArray(const char* name, size_t currentSize) {
 void JsonFieldReader::BeginElement(size_t index) {
     const nlohmann::json* arr = stack_.back();
     stack_.push_back(arr && index < arr->size() ? &(*arr)[index] : nullptr);
-    path_.push_back("[" + std::to_string(index) + "]");
+    // Appended piecewise: GCC 12 at -O3 warns falsely (stringop-overflow) on "[" + std::to_string(i).
+    std::string step = std::to_string(index);
+    step.insert(step.begin(), '[');
+    step.push_back(']');
+    path_.push_back(std::move(step));
 }
 
 void JsonFieldReader::EndElement() {

@@ -66,7 +66,7 @@ public:
 
 // Registers a scene builder at start-up: QE_REGISTER_SCENE("Main", BuildMainScene);
 #define QE_REGISTER_SCENE(name, builder)                                        \
-    static const bool QE_CONCAT(qe_scene_registered_, __LINE__) = [] {          \
+    static const bool QE_CONCAT(qe_scene_registered_, __COUNTER__) = [] {          \
         ::qe::SceneManager::Register(name, builder);                            \
         return true;                                                            \
     }()

@@ -112,7 +112,7 @@ private:
     b2Joint* constraintJoint_ = nullptr;
     uint64_t poseStamp_ = 0;
     int depth_ = 0;
-    bool massDirty_ = true;
+    [[maybe_unused]] bool massDirty_ = true;
     bool hasMove_ = false, hasMoveRotation_ = false;
     glm::vec2 movePosition_{0.0f};
     float moveRotation_ = 0.0f;

@@ -45,7 +45,7 @@ const vec4 kAccent{1.0f, 0.66f, 0.12f, 1};
 const vec4 kGas{0.27f, 0.74f, 0.33f, 1};
 const vec4 kBrake{0.86f, 0.27f, 0.22f, 1};
 const vec4 kBlue{0.25f, 0.55f, 0.95f, 1};
-const vec4 kGem{0.38f, 0.85f, 0.95f, 1};
+[[maybe_unused]] const vec4 kGem{0.38f, 0.85f, 0.95f, 1};
 const vec4 kGold{1.0f, 0.82f, 0.2f, 1};
 
 // Pop-in of an earned star; its event plays the star's sound.

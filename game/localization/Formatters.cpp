@@ -43,7 +43,7 @@ std::string Formatters::ToFormattedNumber(int64_t number, const Culture& c) {
         out.insert(out.begin(), digits[i]);
         ++inGroup;
     }
-    if (number < 0) out.insert(0, "-");
+    if (number < 0) out.insert(out.begin(), '-');
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include "game/online/RemoteConfiguration.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "game/localization/Formatters.h"
 #include "game/online/ServerManager.h"
 
@@ -27,7 +30,11 @@ int32_t RemoteConfiguration::ConvertToGems(int32_t coins) const {
     return q;
 }
 
-int32_t RemoteConfiguration::ConvertToCoins(int32_t gems) const { return gems * coinsPerGem; }
+int32_t RemoteConfiguration::ConvertToCoins(int32_t gems) const {
+    // Saturates: the server's rate times a large balance must not overflow.
+    const int64_t coins = static_cast<int64_t>(gems) * coinsPerGem;
+    return static_cast<int32_t>(std::clamp<int64_t>(coins, INT32_MIN, INT32_MAX));
+}
 
 namespace {
 template <class T>

@@ -82,9 +82,10 @@ void SafeAreaListener::Apply(const qe::Rect& area, int32_t screenWidth, int32_t 
     if (Near(min, anchorMin) && Near(max, anchorMax)) return;
     // Subscribers may unsubscribe (or disable one another) while told.
     auto ids = onAnchorsChanged;
-    for (auto& [id, callback] : ids) {
+    for (auto& entry : ids) {
+        const auto id = entry.first;
         bool still = std::any_of(onAnchorsChanged.begin(), onAnchorsChanged.end(), [&](auto& e) { return e.first == id; });
-        if (still && callback) callback(min, max);
+        if (still && entry.second) entry.second(min, max);
     }
     anchorMin = min;
     anchorMax = max;

@@ -12,6 +12,10 @@ TEST(RemoteConfigurationTest, ConvertsBetweenCoinsAndGems) {
         EXPECT_EQ(c.ConvertToGems(k.coins), k.gems) << k.coins;
     }
     EXPECT_EQ(c.ConvertToCoins(3), 300);
+    // A server rate times a large balance saturates instead of overflowing.
+    c.coinsPerGem = 750;
+    EXPECT_EQ(c.ConvertToCoins(2147483647), 2147483647);
+    EXPECT_EQ(c.ConvertToCoins(-2147483647), -2147483647 - 1);
     c.coinsPerGem = 0;
     EXPECT_EQ(c.ConvertToGems(10), 0);
 }
