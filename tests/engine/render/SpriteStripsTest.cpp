@@ -27,7 +27,7 @@ qe::Bitmap Hills(int w, int h) {
         float top = static_cast<float>(h) * (0.45f + 0.25f * std::sin(static_cast<float>(x) * 0.11f));
         for (int y = 0; y < h; ++y) {  // y from the bottom
             float above = static_cast<float>(y) - top;
-            auto a = static_cast<uint8_t>(above < 0 ? 255 : above < 2 ? 255 - 110 * (above + 0.5f) : 0);
+            auto a = static_cast<uint8_t>(above < 0 ? 255 : above < 2 ? std::max(0.0f, 255 - 110 * (above + 0.5f)) : 0);
             glm::u8vec4 c = above > -6 ? glm::u8vec4{200, 230, 200, a} : glm::u8vec4{40, 120, 60, a};
             img.SetPixel(x, h - 1 - y, c);
         }
