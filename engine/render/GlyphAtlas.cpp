@@ -8,7 +8,8 @@
 namespace qe {
 
 GlyphAtlas::GlyphAtlas(int size) : size_(size) {
-    texture_ = std::make_shared<Texture>(Bitmap(size, size, {255, 255, 255, 0}), "GlyphAtlas");
+    // Coverage only, one byte a texel, kept on the GPU alone.
+    texture_ = Texture::AlphaMask(size, size, "GlyphAtlas");
     // Glyphs are drawn at the size they were rasterised, on whole pixels: one
     // texel per pixel, so the cheaper nearest sampling loses nothing.
     texture_->filterMode = FilterMode::Point;
@@ -16,11 +17,10 @@ GlyphAtlas::GlyphAtlas(int size) : size_(size) {
 }
 
 void GlyphAtlas::Reset() {
-    Bitmap& img = texture_->image();
-    for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 0;
+    texture_->ClearMask();
     // White block (image rows count from the top; texture v counts from the bottom).
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) img.SetPixel(x, y, {255, 255, 255, 255});
+    static const uint8_t block[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    texture_->WriteMask(0, 0, 4, 4, block, 4);
     float s = static_cast<float>(size_);
     whiteUv_ = {2.0f / s, 1.0f - 2.0f / s};
     glyphs_.clear();
@@ -29,11 +29,11 @@ void GlyphAtlas::Reset() {
     rowHeight_ = 6;
     full_ = false;
     ++epoch_;
-    texture_->Apply();
 }
 
 void GlyphAtlas::BeginFrame() {
-    if (full_) Reset();
+    // A new GL context starts the texture empty: the glyphs are written again.
+    if (full_ || texture_->lostOnGpu()) Reset();
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t glyphIndex) {
@@ -58,12 +58,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
                 static const Glyph none;
                 return none;
             }
-            Bitmap& img = texture_->image();
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    uint8_t a = bm.buffer[y * bm.pitch + x];
-                    img.SetPixel(penX_ + x, penY_ + y, {255, 255, 255, a});
-                }
+            texture_->WriteMask(penX_, penY_, w, h, bm.buffer, bm.pitch);
             float s = static_cast<float>(size_);
             g.uvMin = {static_cast<float>(penX_) / s, 1.0f - static_cast<float>(penY_ + h) / s};
             g.uvMax = {static_cast<float>(penX_ + w) / s, 1.0f - static_cast<float>(penY_) / s};
@@ -72,7 +67,6 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t gly
             g.valid = true;
             penX_ += w + 1;
             rowHeight_ = std::max(rowHeight_, h);
-            texture_->ApplyRows(penY_, penY_ + h);
         }
     }
     return glyphs_.emplace(key, g).first->second;

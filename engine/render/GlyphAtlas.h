@@ -12,7 +12,7 @@ namespace qe {
 class Font;
 
 // Rasterised glyphs packed in rows into one texture (white with coverage in
-// alpha). A small white block at the origin lets untextured quads share the
+// alpha), a one-channel texture that lives on the GPU only. A small white block at the origin lets untextured quads share the
 // texture, so text and plain UI quads draw in one batch.
 class GlyphAtlas {
 public:

@@ -48,6 +48,70 @@ std::shared_ptr<Texture> Texture::Magenta() {
     return t;
 }
 
+std::shared_ptr<Texture> Texture::AlphaMask(int width, int height, std::string name) {
+    auto t = std::make_shared<Texture>(Bitmap(1, 1), std::move(name));
+    t->image_ = Bitmap();
+    t->mask_ = true;
+    t->externalW_ = std::max(width, 1);
+    t->externalH_ = std::max(height, 1);
+    return t;
+}
+
+Bitmap& Texture::image() {
+    if (released_ && image_.empty()) {
+        // Read again on request (rare: pictures are read back by tests and tools).
+        if (auto file = ContentStore::File(name_))
+            if (auto img = Bitmap::LoadFile(*file)) image_ = std::move(*img);
+        if (image_.empty()) image_ = Bitmap(externalW_, externalH_, {255, 0, 255, 255});
+    }
+    return image_;
+}
+
+void Texture::ClearMask() {
+    if (!mask_) return;
+    maskWrites_.clear();
+    dirty_ = true;
+}
+
+void Texture::WriteMask(int x, int y, int w, int h, const uint8_t* values, int pitch) {
+    if (!mask_ || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > externalW_ || y + h > externalH_) return;
+    MaskWrite m{x, y, w, h, {}};
+    m.values.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int r = 0; r < h; ++r)
+        std::memcpy(&m.values[static_cast<size_t>(r) * static_cast<size_t>(w)], values + static_cast<ptrdiff_t>(r) * pitch,
+                    static_cast<size_t>(w));
+    maskWrites_.push_back(std::move(m));
+}
+
+bool Texture::lostOnGpu() const { return gl_ && glGeneration_ != GpuContext::generation(); }
+
+void Texture::UploadMask() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (dirty_) {
+        // A fresh store, all 0; sampled as (1, 1, 1, value).
+        std::vector<uint8_t> zero(static_cast<size_t>(externalW_) * static_cast<size_t>(externalH_), 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, externalW_, externalH_, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        dirty_ = false;
+        uploadedFilter_ = filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force below
+    }
+    std::vector<uint8_t> flipped;
+    for (const MaskWrite& m : maskWrites_) {
+        // GL rows run bottom-up.
+        flipped.resize(m.values.size());
+        for (int r = 0; r < m.h; ++r)
+            std::memcpy(&flipped[static_cast<size_t>(r) * static_cast<size_t>(m.w)],
+                        &m.values[static_cast<size_t>(m.h - 1 - r) * static_cast<size_t>(m.w)], static_cast<size_t>(m.w));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, m.x, externalH_ - m.y - m.h, m.w, m.h, GL_RED, GL_UNSIGNED_BYTE,
+                        flipped.data());
+    }
+    maskWrites_.clear();
+    maskWrites_.shrink_to_fit();
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
     static std::map<std::string, std::weak_ptr<Texture>> cache;
     if (auto it = cache.find(contentPath); it != cache.end())
@@ -64,6 +128,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
         return Magenta();
     }
     auto t = std::make_shared<Texture>(std::move(*img), contentPath);
+    t->reloadable_ = true;
     cache[contentPath] = t;
     return t;
 }
@@ -98,6 +163,17 @@ unsigned Texture::Bind() {
         dirty_ = true;
         if (external_) return 0;
     }
+    if (mask_) {
+        if (!gl_) {
+            glGenTextures(1, &gl_);
+            glGeneration_ = GpuContext::generation();
+            dirty_ = true;
+        }
+        glBindTexture(GL_TEXTURE_2D, gl_);
+        if (dirty_ || !maskWrites_.empty()) UploadMask();
+        ApplySampling();
+        return gl_;
+    }
     if (external_) {
         glBindTexture(GL_TEXTURE_2D, gl_);
         return gl_;
@@ -110,11 +186,20 @@ unsigned Texture::Bind() {
     glBindTexture(GL_TEXTURE_2D, gl_);
     if (dirty_) {
         // GL rows run bottom-up; texture coordinate v = 0 is the bottom row of the picture.
-        Bitmap flipped = image_;
-        flipped.FlipVertically();
+        Bitmap& img = image();
+        img.FlipVertically();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image_.width(), image_.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.pixels().data());
+        if (reloadable_) {
+            // The file is the copy: nothing keeps these pixels on the CPU.
+            externalW_ = img.width();
+            externalH_ = img.height();
+            released_ = true;
+            image_ = Bitmap();
+        } else {
+            img.FlipVertically();
+        }
         dirty_ = false;
         uploadedFilter_ = filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force below
         dirtyTop_ = dirtyBottom_ = 0;
@@ -130,6 +215,11 @@ unsigned Texture::Bind() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, h - dirtyBottom_, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
         dirtyTop_ = dirtyBottom_ = 0;
     }
+    ApplySampling();
+    return gl_;
+}
+
+void Texture::ApplySampling() {
     if (uploadedFilter_ != filterMode || uploadedWrap_ != wrapMode) {
         GLint f = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         GLint w = wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -140,7 +230,6 @@ unsigned Texture::Bind() {
         uploadedFilter_ = filterMode;
         uploadedWrap_ = wrapMode;
     }
-    return gl_;
 }
 
 }  // namespace qe

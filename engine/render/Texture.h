@@ -12,7 +12,9 @@ enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Clamp, Repeat };
 
 // A picture the renderer can sample. Keeps its pixels on the CPU and uploads
-// them when first drawn with a GL context (and again after Apply()).
+// them when first drawn with a GL context (and again after Apply()). A content
+// picture lets its CPU copy go once uploaded and reads its file again when a
+// new GL context needs it. An alpha mask lives on the GPU only.
 class Texture {
 public:
     explicit Texture(Bitmap image, std::string name = {});
@@ -25,15 +27,30 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& contentPath);
     static std::shared_ptr<Texture> White();
     static std::shared_ptr<Texture> Magenta();
+    // A one-channel texture kept only on the GPU, sampled as white with the
+    // channel as alpha (glyph coverage). Starts all 0; written in rectangles.
+    static std::shared_ptr<Texture> AlphaMask(int width, int height, std::string name = {});
     // The texture with this id, or null (ids are what draw lists carry).
     static Texture* FromId(uint32_t id);
 
     const std::string& name() const { return name_; }
-    int width() const { return external_ ? externalW_ : image_.width(); }
-    int height() const { return external_ ? externalH_ : image_.height(); }
+    int width() const { return external_ || mask_ || released_ ? externalW_ : image_.width(); }
+    int height() const { return external_ || mask_ || released_ ? externalH_ : image_.height(); }
     uint32_t id() const { return id_; }
-    Bitmap& image() { return image_; }
-    const Bitmap& image() const { return image_; }
+    // The CPU copy of the pixels; a content picture that has been uploaded
+    // reads its file again for it.
+    Bitmap& image();
+    const Bitmap& image() const { return const_cast<Texture*>(this)->image(); }
+
+    // Alpha masks: sets every texel to 0 (at the next bind), then writes a
+    // rectangle of values with rows from the top down, `pitch` bytes apart.
+    // Written rectangles wait on the CPU only until the next bind uploads them.
+    void ClearMask();
+    void WriteMask(int x, int y, int w, int h, const uint8_t* values, int pitch);
+    // The pixels are held on the CPU right now.
+    bool hasCpuCopy() const { return !image_.empty() || !maskWrites_.empty(); }
+    // The GPU copy was made by a GL context that is gone: what was written is lost.
+    bool lostOnGpu() const;
     // Marks the pixels changed so the next draw uploads them.
     void Apply() { dirty_ = true; }
     // Marks only image rows [top, bottom) changed: the next draw uploads just those.
@@ -57,6 +74,16 @@ private:
     int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows changed since the last upload (empty: none)
     bool external_ = false;
     int externalW_ = 0, externalH_ = 0;
+    bool mask_ = false;       // an alpha mask (GPU only)
+    bool released_ = false;   // a content picture's CPU copy is let go
+    struct MaskWrite {
+        int x, y, w, h;
+        std::vector<uint8_t> values;
+    };
+    std::vector<MaskWrite> maskWrites_;
+    bool reloadable_ = false; // a content picture: its file can give the pixels again
+    void UploadMask();
+    void ApplySampling();
     FilterMode uploadedFilter_ = FilterMode::Bilinear;
     WrapMode uploadedWrap_ = WrapMode::Clamp;
 };
