@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <unordered_map>
 
@@ -9,6 +10,10 @@
 #include "engine/platform/ContentStore.h"
 #include "engine/render/GL.h"
 #include "engine/render/GpuContext.h"
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
 
 namespace qe {
 namespace {
@@ -59,10 +64,18 @@ std::shared_ptr<Texture> Texture::AlphaMask(int width, int height, std::string n
 
 Bitmap& Texture::image() {
     if (released_ && image_.empty()) {
-        // Read again on request (rare: pictures are read back by tests and tools).
-        if (auto file = ContentStore::File(name_))
-            if (auto img = Bitmap::LoadFile(*file)) image_ = std::move(*img);
-        if (image_.empty()) image_ = Bitmap(externalW_, externalH_, {255, 0, 255, 255});
+        // A content picture's pixels come from its file (again, after an upload let them go).
+        std::string err = "file missing";
+        if (auto file = ContentStore::File(name_)) {
+            if (auto img = Bitmap::LoadFile(*file, &err)) {
+                if (img->width() == externalW_ && img->height() == externalH_) image_ = std::move(*img);
+                else err = "its size changed";
+            }
+        }
+        if (image_.empty()) {
+            Log::Error("Texture \"" + name_ + "\" cannot be read (" + err + "); drawn in the fallback colour");
+            image_ = Bitmap(externalW_, externalH_, {255, 0, 255, 255});
+        }
     }
     return image_;
 }
@@ -121,14 +134,23 @@ std::shared_ptr<Texture> Texture::Load(const std::string& contentPath) {
         Log::Error("Texture \"" + contentPath + "\" not found; using the fallback");
         return Magenta();
     }
-    std::string err;
-    auto img = Bitmap::LoadFile(*file, &err);
-    if (!img) {
-        Log::Error("Texture \"" + contentPath + "\" cannot be read (" + err + "); using the fallback");
+    // Only the size now: the pixels are decoded when first drawn or asked
+    // for, so runs that draw nothing never decode them.
+    uint8_t head[64] = {};
+    std::ifstream in(*file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    int w = 0, h = 0, channels = 0;
+    if (!in.gcount() || !stbi_info_from_memory(head, static_cast<int>(in.gcount()), &w, &h, &channels) || w <= 0 ||
+        h <= 0) {
+        Log::Error("Texture \"" + contentPath + "\" cannot be read (not a PNG picture); using the fallback");
         return Magenta();
     }
-    auto t = std::make_shared<Texture>(std::move(*img), contentPath);
+    auto t = std::make_shared<Texture>(Bitmap(1, 1), contentPath);
+    t->image_ = Bitmap();
     t->reloadable_ = true;
+    t->released_ = true;
+    t->externalW_ = w;
+    t->externalH_ = h;
     cache[contentPath] = t;
     return t;
 }
