@@ -1,0 +1,85 @@
+#include "server/ServerConfig.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qxs {
+
+ServerConfig ServerConfig::Defaults() {
+    ServerConfig c;
+    c.configuration = {{"freeGiftInterval", c.freeGiftInterval},
+                       {"freeGift", c.freeGift},
+                       {"ratingAsk", false},
+                       {"ratingThreshold", 5},
+                       {"tutorialLength", 3},
+                       {"adFrequency", 0},
+                       {"disableAds", false},
+                       {"duelAds", false},
+                       {"noRetryAds", false},
+                       {"adCounter", false},
+                       {"numberedWorlds", false},
+                       {"coinsDivider", 0}};
+    const int coins[7] = {100, 200, 300, 400, 500, 750, 1000};
+    for (int day = 0; day < 7; ++day) {
+        nlohmann::json reward = nlohmann::json::array();
+        reward.push_back({{"type", "coins"}, {"amount", coins[day]}});
+        if (day == 6) reward.push_back({{"type", "gems"}, {"amount", 5}});
+        c.dailyRewards.push_back({{"cards", nlohmann::json::array({{{"card", "coins"}, {"amount", coins[day]}}})},
+                                  {"reward", reward}});
+    }
+    return c;
+}
+
+void ServerConfig::Apply(const nlohmann::json& d) {
+    if (!d.is_object()) throw std::runtime_error("the configuration file must hold a JSON object");
+    auto get = [&](const char* key, auto& into) {
+        if (!d.contains(key)) return;
+        try {
+            d.at(key).get_to(into);
+        } catch (const nlohmann::json::exception&) {
+            throw std::runtime_error(std::string("configuration key \"") + key + "\" has the wrong type");
+        }
+    };
+    if (d.contains("configuration")) {
+        if (!d["configuration"].is_object()) throw std::runtime_error("\"configuration\" must be an object");
+        for (auto& [k, v] : d["configuration"].items()) configuration[k] = v;
+    }
+    get("levelPrices", levelPrices);
+    for (auto& [level, price] : levelPrices)
+        if (!price.is_object()) throw std::runtime_error("the price of level \"" + level + "\" must be an object");
+    get("dailyRewards", dailyRewards);
+    get("dailyRewardInterval", dailyRewardInterval);
+    get("duelLevels", duelLevels);
+    if (duelLevels.empty()) throw std::runtime_error("\"duelLevels\" must name at least one level");
+    get("duelVehicle", duelVehicle);
+    get("duelReward", duelReward);
+    get("inviteReward", inviteReward);
+    get("levelLengths", levelLengths);
+    get("leaderboardRows", leaderboardRows);
+    get("jsonBodyLimit", jsonBodyLimit);
+    get("ghostBodyLimit", ghostBodyLimit);
+    get("maxRideCoins", maxRideCoins);
+    get("maxStateCoins", maxStateCoins);
+    get("maxStateGems", maxStateGems);
+    get("leaderboardCacheSeconds", leaderboardCacheSeconds);
+    get("publicUrl", publicUrl);
+    if (configuration.contains("freeGift") && configuration["freeGift"].is_number_integer())
+        freeGift = configuration["freeGift"].get<int64_t>();
+    if (configuration.contains("freeGiftInterval") && configuration["freeGiftInterval"].is_number_integer())
+        freeGiftInterval = configuration["freeGiftInterval"].get<int64_t>();
+}
+
+ServerConfig ServerConfig::Load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read the configuration file " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) throw std::runtime_error("the configuration file " + file.string() + " is not JSON");
+    ServerConfig c = Defaults();
+    c.Apply(doc);
+    return c;
+}
+
+}  // namespace qxs

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qxs {
+
+// Operator settings, read from the --config JSON file; every key is optional
+// and documented with its default in server/README.md.
+struct ServerConfig {
+    // Sent as the "configuration" section of every start answer.
+    nlohmann::json configuration;
+    // Level identifier -> {"gems": n, "coins": n}: levels that must be bought.
+    std::map<std::string, nlohmann::json> levelPrices;
+    // One entry per day of the daily-reward cycle: {"cards": [...], "reward": [...]}.
+    std::vector<nlohmann::json> dailyRewards;
+    // Seconds between two daily rewards.
+    int64_t dailyRewardInterval = 20 * 3600;
+    // Gems of one free gift and seconds between two (kept equal to the configuration's).
+    int64_t freeGift = 5;
+    int64_t freeGiftInterval = 14400;
+    // Levels duels are drawn from, and the vehicle used when the challenger has none.
+    std::vector<std::string> duelLevels{"forest01"};
+    std::string duelVehicle = "jeep";
+    // Gems waiting for the winner of a duel and for both sides of a new friendship.
+    int64_t duelReward = 3;
+    int64_t inviteReward = 5;
+    // Level identifier -> length in metres; rides longer than the level are refused.
+    std::map<std::string, double> levelLengths;
+    // Rows of a leaderboard answer.
+    int64_t leaderboardRows = 50;
+    // Largest JSON body and largest ghost upload, in bytes.
+    size_t jsonBodyLimit = 64 * 1024;
+    size_t ghostBodyLimit = 256 * 1024;
+    // Most coins one ride may earn, most coins or gems one currency report may add.
+    int64_t maxRideCoins = 20000;
+    int64_t maxStateCoins = 50000;
+    int64_t maxStateGems = 50;
+    // Seconds a leaderboard answer may be served from memory.
+    double leaderboardCacheSeconds = 1.0;
+    // Base address put in front of ghost file paths ("" = the request's Host).
+    std::string publicUrl;
+
+    static ServerConfig Defaults();
+    // Defaults overridden by the file's keys; throws std::runtime_error with
+    // the reason when the file cannot be read or a key has the wrong type.
+    static ServerConfig Load(const std::filesystem::path& file);
+    void Apply(const nlohmann::json& document);
+};
+
+}  // namespace qxs

@@ -1,0 +1,113 @@
+#include "server/rules/LeaderboardService.h"
+
+#include "server/rules/ResponseSections.h"
+
+namespace qxs {
+
+LeaderboardService::LeaderboardService(Repository& repository, int64_t rows, double cacheSeconds)
+    : repository_(repository), rows_(rows), ttl_(cacheSeconds) {}
+
+std::optional<Repository::Scope> LeaderboardService::ParseScope(const std::string& scope) {
+    if (scope == "global") return Repository::Scope::Global;
+    if (scope == "country") return Repository::Scope::Country;
+    if (scope == "friends") return Repository::Scope::Friends;
+    return std::nullopt;
+}
+
+void LeaderboardService::Invalidate(const std::string& level) {
+    std::lock_guard lock(mutex_);
+    std::string prefix = level + "\n";
+    for (auto it = cache_.lower_bound(prefix); it != cache_.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+        it = cache_.erase(it);
+}
+
+std::vector<BoardRow> LeaderboardService::Top(const std::string& level, Repository::Scope scope, const std::string& key) {
+    // Friends boards differ per viewer and are read fresh.
+    if (scope == Repository::Scope::Friends || ttl_.count() <= 0) return repository_.Board(level, scope, key, rows_);
+    std::string cacheKey = level + "\n" + std::to_string(static_cast<int>(scope)) + "\n" + key;
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex_);
+        auto it = cache_.find(cacheKey);
+        if (it != cache_.end() && it->second.expires > now) return it->second.rows;
+    }
+    auto rows = repository_.Board(level, scope, key, rows_);
+    std::lock_guard lock(mutex_);
+    cache_[cacheKey] = Entry{now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(ttl_), rows};
+    return rows;
+}
+
+nlohmann::json LeaderboardService::Answer(const std::string& level, const std::string& scopeName,
+                                          const std::optional<ProfileRecord>& viewer, const std::string& ghostBase) {
+    auto scope = *ParseScope(scopeName);
+    std::string key;
+    if (scope == Repository::Scope::Country) key = viewer ? viewer->country : std::string();
+    if (scope == Repository::Scope::Friends) key = viewer ? std::to_string(viewer->id) : std::string("0");
+    std::vector<BoardRow> rows =
+        scope == Repository::Scope::Country && key.empty() ? std::vector<BoardRow>{} : Top(level, scope, key);
+
+    std::optional<BoardRow> own;
+    if (viewer) {
+        own = repository_.BestRide(level, viewer->id);
+        if (own && scope != Repository::Scope::Global) own->rank = repository_.ScopeRank(level, scope, key, viewer->id);
+    }
+    nlohmann::json list = nlohmann::json::array();
+    bool ownListed = false;
+    auto rowJson = [&](const BoardRow& r, bool highlighted) {
+        nlohmann::json j = {{"rank", r.rank},         {"nick", ResponseSections::DisplayNick(r.nick, r.profile)},
+                            {"distance", r.distance}, {"time", r.time},
+                            {"finished", r.completed}, {"highlighted", highlighted}};
+        if (!r.avatar.empty()) j["avatar"] = r.avatar;
+        if (!r.vehicle.empty()) j["vehicle"] = r.vehicle;
+        return j;
+    };
+    for (const BoardRow& r : rows) {
+        bool mine = viewer && r.profile == viewer->id;
+        ownListed = ownListed || mine;
+        list.push_back(rowJson(mine && own ? *own : r, mine));
+    }
+    if (own && !ownListed && !(scope == Repository::Scope::Country && key.empty())) list.push_back(rowJson(*own, true));
+
+    nlohmann::json answer = {{"level", level}, {"scope", scopeName}, {"rows", list}};
+    if (scope == Repository::Scope::Country && !key.empty()) answer["country"] = key;
+    if (viewer) {
+        auto scores = repository_.Scores(viewer->id);
+        if (auto it = scores.find(level); it != scores.end() && own) {
+            int64_t globalRank = scope == Repository::Scope::Global ? own->rank : repository_.BestRide(level, viewer->id)->rank;
+            answer["rank"] = {{"rank", globalRank}, {"flag", it->second.seenRank > 0 && globalRank > it->second.seenRank}};
+        }
+    }
+
+    // The ghost to race: the ride just ahead of the viewer's own; for a
+    // viewer without a ride the last row shown; for the leader his own best.
+    std::optional<BoardRow> ghost;
+    bool personal = false;
+    if (own) {
+        for (const BoardRow& r : rows)
+            if (r.profile != own->profile &&
+                (r.distance > own->distance || (r.distance == own->distance && r.time < own->time)))
+                ghost = r;
+        if (!ghost) {
+            ghost = own;
+            personal = true;
+        }
+    } else if (!rows.empty()) {
+        ghost = rows.back();
+    }
+    if (ghost) {
+        nlohmann::json g = {{"level", level},
+                            {"ride", ghost->ride},
+                            {"url", ghostBase + "/ghosts/" + ghost->ride},
+                            {"distance", ghost->distance},
+                            {"time", ghost->time},
+                            {"progress", ghost->progress},
+                            {"nick", ResponseSections::DisplayNick(ghost->nick, ghost->profile)},
+                            {"personalBest", personal}};
+        if (!ghost->avatar.empty()) g["avatar"] = ghost->avatar;
+        if (auto p = repository_.ProfileById(ghost->profile); p && !p->style.empty()) g["driverStyle"] = p->style;
+        answer["ghost"] = g;
+    }
+    return answer;
+}
+
+}  // namespace qxs

@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/storage/BoardRow.h"
+#include "server/storage/DuelRecord.h"
+#include "server/storage/FriendRecord.h"
+#include "server/storage/ProfileRecord.h"
+#include "server/storage/RideRecord.h"
+#include "server/storage/ScoreRecord.h"
+
+namespace qxs {
+
+// Everything the server keeps. Implementations are safe to call from many
+// threads (and, on PostgreSQL, from many processes at once).
+class Repository {
+public:
+    enum class Scope { Global, Country, Friends };
+
+    virtual ~Repository() = default;
+
+    // Profiles
+    virtual std::optional<ProfileRecord> ProfileByUuid(const std::string& uuid) = 0;
+    virtual std::optional<ProfileRecord> ProfileById(int64_t id) = 0;
+    virtual std::optional<ProfileRecord> ProfileByInvite(const std::string& invite) = 0;
+    // Stores a new profile with its uuid, invite and balances; returns its id,
+    // or none when the uuid or invite is taken.
+    virtual std::optional<int64_t> CreateProfile(const ProfileRecord& profile) = 0;
+    // Writes every field except the balances.
+    virtual void SaveProfile(const ProfileRecord& profile) = 0;
+    // Changes both balances at once and books it in the ledger; false (and no
+    // change) when either would go below zero.
+    virtual bool AdjustBalance(int64_t profile, int64_t gems, int64_t coins, const std::string& kind,
+                               const std::string& item, int64_t detail) = 0;
+    // A fresh start: balances, vehicles and best scores emptied (rides stay).
+    virtual void ResetProgress(int64_t profile) = 0;
+    virtual bool HasLedgerEntry(int64_t profile, const std::string& kind, const std::string& item) = 0;
+    virtual std::vector<std::string> LedgerItems(int64_t profile, const std::string& kind) = 0;
+
+    // Best scores of the progress
+    virtual std::map<std::string, ScoreRecord> Scores(int64_t profile) = 0;
+    // Keeps the better of the stored and the given score; stars only add up.
+    virtual void MergeScore(int64_t profile, const ScoreRecord& score) = 0;
+    virtual void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) = 0;
+
+    // Rides and ghosts
+    virtual bool InsertRide(const RideRecord& ride) = 0;  // false: the uuid exists
+    virtual std::optional<RideRecord> RideByUuid(const std::string& uuid) = 0;
+    virtual void SetRideStatus(const std::string& uuid, RideStatus status) = 0;
+    virtual void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) = 0;
+    virtual std::optional<std::vector<uint8_t>> Ghost(const std::string& ride) = 0;
+
+    // Leaderboards: verified best rides
+    virtual std::optional<BoardRow> BestRide(const std::string& level, int64_t profile) = 0;
+    // Makes `ride` the player's best of its level when it is better than the stored one.
+    virtual void OfferBestRide(const RideRecord& ride) = 0;
+    virtual int64_t RankOf(const std::string& level, int64_t distance, double time) = 0;
+    // The first `limit` rows of a scope, best first, ranked within the scope.
+    // `key` is the country (Country) or the player's id (Friends).
+    virtual std::vector<BoardRow> Board(const std::string& level, Scope scope, const std::string& key,
+                                        int64_t limit) = 0;
+    // The rank of the player within a scope's board (0 without a verified ride).
+    virtual int64_t ScopeRank(const std::string& level, Scope scope, const std::string& key, int64_t profile) = 0;
+
+    // Friends
+    virtual void AddFriendship(int64_t a, int64_t b) = 0;
+    virtual bool SetFriendDeleted(int64_t profile, int64_t friendId, bool deleted) = 0;
+    virtual std::vector<FriendRecord> Friends(int64_t profile) = 0;
+    virtual std::optional<FriendRecord> Friend(int64_t profile, int64_t friendId) = 0;
+    virtual void AddFriendReward(int64_t profile, int64_t friendId, int64_t gems) = 0;
+    // Moves the waiting reward into the player's gems; returns the gems moved.
+    virtual int64_t TakeFriendReward(int64_t profile, int64_t friendId) = 0;
+    virtual void SetPinged(int64_t profile, int64_t friendId, bool pinged) = 0;
+    virtual void AddDuelResult(int64_t profile, int64_t friendId, bool won) = 0;
+
+    // Duels
+    virtual bool CreateDuel(const DuelRecord& duel) = 0;
+    virtual std::optional<DuelRecord> DuelByUuid(const std::string& uuid) = 0;
+    virtual std::optional<DuelRecord> OpenDuelBetween(int64_t a, int64_t b) = 0;
+    virtual std::optional<DuelRecord> OpenRandomDuelOf(int64_t profile) = 0;
+    // Claims the oldest random duel waiting for an opponent, not one's own.
+    virtual std::optional<DuelRecord> JoinRandomDuel(int64_t profile) = 0;
+    virtual void SaveDuel(const DuelRecord& duel) = 0;
+
+    // Accounts, events, links
+    virtual std::vector<std::pair<std::string, std::string>> Accounts(int64_t profile) = 0;
+    virtual void LinkAccount(int64_t profile, const std::string& provider, const std::string& account) = 0;
+    virtual bool InsertEvent(const std::string& uuid, int64_t profile, const std::string& name, int64_t value,
+                             const std::string& data) = 0;
+    virtual void AddAppLink(int64_t profile, const std::string& url) = 0;
+};
+
+}  // namespace qxs
