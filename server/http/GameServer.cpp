@@ -29,6 +29,11 @@ GameServer::GameServer(Repository& repository, ServerConfig config, const std::s
 
     // Bodies beyond the largest accepted upload are refused (413) before they are read.
     http_->set_payload_max_length(std::max(config_.jsonBodyLimit, config_.ghostBodyLimit));
+    // Small answers go out at once (no Nagle delay), and each keep-alive
+    // connection holds a worker while open, so the pool is sized for many.
+    http_->set_tcp_nodelay(true);
+    http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
+    http_->set_keep_alive_timeout(5);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     http_->set_keep_alive_max_count(10000);

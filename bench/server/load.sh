@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Loopback load test of quarrix-server with wrk: leaderboard reads and ride
+# reports per second at 64 and 256 connections, p50/p99 latency, on SQLite,
+# on PostgreSQL, and on four processes sharing one PostgreSQL database.
+# Usage: bench/server/load.sh [seconds per run]   (build the release preset first)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+secs=${1:-5}
+bin=build/release/server/quarrix-server
+here=bench/server
+work=$(mktemp -d /tmp/qx-load-XXXXXX)
+pids=()
+pg_user=
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ -d "$work/pg" ]; then ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -m immediate stop >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+start_server() {  # port database
+  "$bin" --listen "127.0.0.1:$1" --data-dir "$work/data$1" ${2:+--database "$2"} 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.05; done
+  echo "server on port $1 did not start" >&2; exit 1
+}
+summary() {  # label, wrk outputs...
+  python3 - "$@" <<'PY'
+import re, sys
+label, files = sys.argv[1], sys.argv[2:]
+rps = 0.0; p50 = []; p99 = []; errors = 0
+def ms(v, unit): return float(v) * {"us": 0.001, "ms": 1, "s": 1000}[unit]
+for f in files:
+    t = open(f).read()
+    rps += float(re.search(r"Requests/sec:\s+([\d.]+)", t).group(1))
+    m = re.search(r"50%\s+([\d.]+)(us|ms|s)", t); p50.append(ms(*m.groups()))
+    m = re.search(r"99%\s+([\d.]+)(us|ms|s)", t); p99.append(ms(*m.groups()))
+    m = re.search(r"Non-2xx or 3xx responses: (\d+)", t); errors += int(m.group(1)) if m else 0
+print(f"{label:<42} {rps:>10.0f} req/s   p50 {max(p50):6.2f} ms   p99 {max(p99):6.2f} ms   non-2xx {errors}")
+PY
+}
+run() {  # label connections kind ports...
+  local label=$1 conns=$2 kind=$3; shift 3
+  local outs=() n=$#
+  for port in "$@"; do
+    local out="$work/wrk-$port-$kind-$conns.txt"
+    if [ "$kind" = board ]; then
+      taskset -c 0-3 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
+        "http://127.0.0.1:$port/leaderboards/forest01/global" >"$out" &
+    else
+      taskset -c 0-3 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
+    fi
+    outs+=("$out")
+  done
+  wait "${pids[@]/#/-n }" 2>/dev/null || true
+  while jobs -r | grep -q wrk; do sleep 0.2; done
+  summary "$label" "${outs[@]}"
+}
+bench() {  # label ports...
+  local label=$1; shift
+  read -r QX_PROFILE QX_DEVICE < <(python3 "$here/seed.py" "http://127.0.0.1:$1" 200)
+  export QX_PROFILE QX_DEVICE
+  for c in 64 256; do run "$label leaderboard reads, $c conns" $c board "$@"; done
+  for c in 64 256; do run "$label ride reports, $c conns" $c ride "$@"; done
+}
+
+echo "wrk on cores 0-3, servers unpinned; $secs s per run"
+p=$(free_port); start_server "$p" ""; bench "SQLite, 1 process:" "$p"
+
+if [ -x /usr/lib/postgresql/15/bin/initdb ]; then
+  [ "$(id -u)" -eq 0 ] && pg_user=postgres && mkdir -p "$work/pg" && chown postgres "$work" "$work/pg"
+  ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/initdb -D "$work/pg" -U postgres -A trust --no-sync >/dev/null
+  pgport=$(free_port)
+  ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -l "$work/pg/log" -w \
+    -o "-p $pgport -k $work -c listen_addresses=127.0.0.1 -c max_connections=400" start >/dev/null
+  for db in one four; do psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE $db" >/dev/null; done
+  p=$(free_port); start_server "$p" "postgresql://postgres@127.0.0.1:$pgport/one"; bench "PostgreSQL, 1 process:" "$p"
+  ports=()
+  for _ in 1 2 3 4; do p=$(free_port); start_server "$p" "postgresql://postgres@127.0.0.1:$pgport/four"; ports+=("$p"); done
+  bench "PostgreSQL, 4 processes:" "${ports[@]}"
+else
+  echo "PostgreSQL 15 not installed: PostgreSQL runs skipped"
+fi
