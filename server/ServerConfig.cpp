@@ -57,6 +57,7 @@ void ServerConfig::Apply(const nlohmann::json& d) {
     get("inviteReward", inviteReward);
     get("levelLengths", levelLengths);
     get("leaderboardRows", leaderboardRows);
+    get("ghostDeadlineSeconds", ghostDeadlineSeconds);
     get("jsonBodyLimit", jsonBodyLimit);
     get("ghostBodyLimit", ghostBodyLimit);
     get("maxRideCoins", maxRideCoins);

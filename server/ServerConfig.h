@@ -32,6 +32,8 @@ struct ServerConfig {
     int64_t inviteReward = 5;
     // Level identifier -> length in metres; rides longer than the level are refused.
     std::map<std::string, double> levelLengths;
+    // Seconds a ride waits for its ghost; later it is kept as suspect.
+    int64_t ghostDeadlineSeconds = 600;
     // Rows of a leaderboard answer.
     int64_t leaderboardRows = 50;
     // Largest JSON body and largest ghost upload, in bytes.

@@ -80,6 +80,7 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
         if (duel->level != ride.level) throw HttpError(400, "the ride is not on the duel's level");
     }
 
+    ctx_.repository.ExpireAwaitingRides(p.id, ServerClock::Now() - ctx_.config.ghostDeadlineSeconds);
     auto best = ctx_.repository.BestRide(ride.level, p.id);
     bool improves = !best || ride.distance > best->distance || (ride.distance == best->distance && ride.time < best->time);
     bool upload = improves || duel.has_value();
@@ -125,6 +126,10 @@ void RideRoutes::UploadGhost(const httplib::Request& q, httplib::Response& s) {
     auto ride = ctx_.repository.RideByUuid(uuid);
     if (!ride) throw HttpError(404, "unknown ride");
     if (ride->profile != p.id) throw HttpError(403, "not a ride of this player");
+    if (ride->status == RideStatus::AwaitingGhost && ServerClock::Now() - ride->createdAt > ctx_.config.ghostDeadlineSeconds) {
+        ctx_.repository.SetRideStatus(uuid, RideStatus::Suspect);
+        ride->status = RideStatus::Suspect;
+    }
     if (ride->status != RideStatus::AwaitingGhost) throw HttpError(409, "no ghost is expected for this ride");
     qx::GhostFile ghost;
     ghost.ReadBytes(reinterpret_cast<const uint8_t*>(q.body.data()), q.body.size());

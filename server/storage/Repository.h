@@ -51,6 +51,9 @@ public:
     virtual bool InsertRide(const RideRecord& ride) = 0;  // false: the uuid exists
     virtual std::optional<RideRecord> RideByUuid(const std::string& uuid) = 0;
     virtual void SetRideStatus(const std::string& uuid, RideStatus status) = 0;
+    // Rides of the player still waiting for a ghost reported before `before`
+    // become suspect: their ghost never came.
+    virtual void ExpireAwaitingRides(int64_t profile, int64_t before) = 0;
     virtual void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) = 0;
     virtual std::optional<std::vector<uint8_t>> Ghost(const std::string& ride) = 0;
 

@@ -278,6 +278,12 @@ void SqlRepository::SetRideStatus(const std::string& uuid, RideStatus status) {
     c->Run("UPDATE rides SET status = $2 WHERE uuid = $1", {uuid, static_cast<int64_t>(status)});
 }
 
+void SqlRepository::ExpireAwaitingRides(int64_t profile, int64_t before) {
+    auto c = db_->Acquire();
+    c->Run("UPDATE rides SET status = $3 WHERE profile = $1 AND status = $4 AND created_at < $2",
+           {profile, before, static_cast<int64_t>(RideStatus::Suspect), static_cast<int64_t>(RideStatus::AwaitingGhost)});
+}
+
 void SqlRepository::SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) {
     auto c = db_->Acquire();
     c->Run("INSERT INTO ghosts (ride, data) VALUES ($1, $2) ON CONFLICT (ride) DO UPDATE SET data = excluded.data",
@@ -292,8 +298,8 @@ std::optional<std::vector<uint8_t>> SqlRepository::Ghost(const std::string& ride
 }
 
 std::optional<BoardRow> SqlRepository::BestRide(const std::string& level, int64_t profile) {
-    auto c = db_->Acquire();
-    auto r = c->Run(
+    // One connection at a time per call: the pool is bounded.
+    auto r = db_->Acquire()->Run(
         "SELECT b.ride, b.vehicle, b.distance, b.time, b.progress, b.completed, p.nick, p.avatar FROM best_rides b "
         "JOIN profiles p ON p.id = b.profile WHERE b.level = $1 AND b.profile = $2",
         {level, profile});

@@ -29,6 +29,7 @@ public:
     bool InsertRide(const RideRecord& ride) override;
     std::optional<RideRecord> RideByUuid(const std::string& uuid) override;
     void SetRideStatus(const std::string& uuid, RideStatus status) override;
+    void ExpireAwaitingRides(int64_t profile, int64_t before) override;
     void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) override;
     std::optional<std::vector<uint8_t>> Ghost(const std::string& ride) override;
 

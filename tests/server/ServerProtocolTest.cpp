@@ -311,3 +311,30 @@ INSTANTIATE_TEST_SUITE_P(Backends, ServerProtocol, ::testing::Values("sqlite", "
 
 }  // namespace
 }  // namespace qxstest
+
+namespace qxstest {
+namespace {
+
+class ServerGhostDeadline : public ServerFixture {
+protected:
+    void SetUp() override {
+        std::ofstream(dir.path / "config.json") << R"({"ghostDeadlineSeconds": 1})";
+        StartServer({"--config", (dir.path / "config.json").string()});
+    }
+};
+
+TEST_P(ServerGhostDeadline, AGhostThatComesTooLateLeavesTheRideSuspect) {
+    Player p;
+    ASSERT_EQ(Start(p).status, 200);
+    std::string uuid = qe::Guid::NewGuid().ToString();
+    ASSERT_EQ(Call("POST", "/ride", p, Ride(uuid, 300, 30)).body["upload"], true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(UploadGhost(p, uuid, Ghost(300, 30)).status, 409);
+    EXPECT_TRUE(Call("GET", "/leaderboards/forest01/global", p).body["rows"].empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ServerGhostDeadline, ::testing::Values("sqlite"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace qxstest

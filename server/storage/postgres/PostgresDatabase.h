@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,18 +11,23 @@ namespace qxs {
 
 class PostgresConnection;
 
-// A PostgreSQL database (libpqxx) with a pool of connections; any number of
-// server processes may share it.
+// A PostgreSQL database (libpqxx) with a bounded pool of connections (a
+// request waits for a free one), so several server processes together stay
+// within the database's connection limit.
 class PostgresDatabase final : public SqlDatabase {
 public:
-    explicit PostgresDatabase(std::string url);
+    static constexpr int defaultConnections = 16;
+    explicit PostgresDatabase(std::string url, int maxConnections = defaultConnections);
     ~PostgresDatabase() override;
     std::shared_ptr<SqlConnection> Acquire() override;
     std::string Dialect() const override { return "postgres"; }
 
 private:
     std::string url_;
+    int max_;
+    int open_ = 0;  // connections handed out or idle
     std::mutex mutex_;
+    std::condition_variable available_;
     std::vector<std::unique_ptr<PostgresConnection>> idle_;
 };
 
