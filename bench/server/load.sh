@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 start_server() {  # port database
-  "$bin" --listen "127.0.0.1:$1" --data-dir "$work/data$1" ${2:+--database "$2"} 2>/dev/null &
+  taskset -c 4-7 "$bin" --listen "127.0.0.1:$1" --data-dir "$work/data$1" ${2:+--database "$2"} 2>/dev/null &
   pids+=($!)
   for _ in $(seq 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.05; done
   echo "server on port $1 did not start" >&2; exit 1
@@ -47,10 +47,10 @@ run() {  # label connections kind ports...
   for port in "$@"; do
     local out="$work/wrk-$port-$kind-$conns.txt"
     if [ "$kind" = board ]; then
-      taskset -c 0-3 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
+      taskset -c 8-11 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
         "http://127.0.0.1:$port/leaderboards/forest01/global" >"$out" &
     else
-      taskset -c 0-3 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
+      taskset -c 8-11 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
     fi
     outs+=("$out")
   done
@@ -66,14 +66,14 @@ bench() {  # label ports...
   for c in 64 256; do run "$label ride reports, $c conns" $c ride "$@"; done
 }
 
-echo "wrk on cores 0-3, servers unpinned; $secs s per run"
+echo "quarrix-server on cores 4-7, wrk on 8-11, PostgreSQL on 12-14; $secs s per run"
 p=$(free_port); start_server "$p" ""; bench "SQLite, 1 process:" "$p"
 
 if [ -x /usr/lib/postgresql/15/bin/initdb ]; then
   [ "$(id -u)" -eq 0 ] && pg_user=postgres && mkdir -p "$work/pg" && chown postgres "$work" "$work/pg"
   ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/initdb -D "$work/pg" -U postgres -A trust --no-sync >/dev/null
   pgport=$(free_port)
-  ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -l "$work/pg/log" -w \
+  taskset -c 12-14 ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -l "$work/pg/log" -w \
     -o "-p $pgport -k $work -c listen_addresses=127.0.0.1 -c max_connections=400" start >/dev/null
   for db in one four; do psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE $db" >/dev/null; done
   p=$(free_port); start_server "$p" "postgresql://postgres@127.0.0.1:$pgport/one"; bench "PostgreSQL, 1 process:" "$p"

@@ -47,8 +47,10 @@ nlohmann::json LeaderboardService::Answer(const std::string& level, const std::s
         scope == Repository::Scope::Country && key.empty() ? std::vector<BoardRow>{} : Top(level, scope, key);
 
     std::optional<BoardRow> own;
+    int64_t globalRank = 0;
     if (viewer) {
         own = repository_.BestRide(level, viewer->id);
+        if (own) globalRank = own->rank;
         if (own && scope != Repository::Scope::Global) own->rank = repository_.ScopeRank(level, scope, key, viewer->id);
     }
     nlohmann::json list = nlohmann::json::array();
@@ -71,9 +73,8 @@ nlohmann::json LeaderboardService::Answer(const std::string& level, const std::s
     nlohmann::json answer = {{"level", level}, {"scope", scopeName}, {"rows", list}};
     if (scope == Repository::Scope::Country && !key.empty()) answer["country"] = key;
     if (viewer) {
-        auto scores = repository_.Scores(viewer->id);
+        auto scores = repository_.Scores(viewer->id, level);
         if (auto it = scores.find(level); it != scores.end() && own) {
-            int64_t globalRank = scope == Repository::Scope::Global ? own->rank : repository_.BestRide(level, viewer->id)->rank;
             answer["rank"] = {{"rank", globalRank}, {"flag", it->second.seenRank > 0 && globalRank > it->second.seenRank}};
         }
     }
@@ -104,7 +105,7 @@ nlohmann::json LeaderboardService::Answer(const std::string& level, const std::s
                             {"nick", ResponseSections::DisplayNick(ghost->nick, ghost->profile)},
                             {"personalBest", personal}};
         if (!ghost->avatar.empty()) g["avatar"] = ghost->avatar;
-        if (auto p = repository_.ProfileById(ghost->profile); p && !p->style.empty()) g["driverStyle"] = p->style;
+        if (!ghost->style.empty()) g["driverStyle"] = ghost->style;
         answer["ghost"] = g;
     }
     return answer;

@@ -35,11 +35,11 @@ nlohmann::json ResponseSections::Levels(Repository& repository, const ServerConf
     std::set<std::string> owned(bought.begin(), bought.end());
     for (auto& [level, price] : config.levelPrices)
         if (!owned.count(level) && !scores.count(level)) levels[level] = {{"price", price}};
+    auto ranks = repository.Ranks(p.id);
     for (auto& [level, s] : scores) {
-        if (levels.contains(level)) continue;
-        auto best = repository.BestRide(level, p.id);
-        if (!best) continue;
-        levels[level] = {{"rank", best->rank}, {"flag", s.seenRank > 0 && best->rank > s.seenRank}};
+        auto rank = ranks.find(level);
+        if (levels.contains(level) || rank == ranks.end()) continue;
+        levels[level] = {{"rank", rank->second}, {"flag", s.seenRank > 0 && rank->second > s.seenRank}};
     }
     return levels;
 }

@@ -8,7 +8,7 @@ namespace qxs {
 struct BoardRow {
     int64_t rank = 0;
     int64_t profile = 0;
-    std::string nick, avatar, vehicle, ride;
+    std::string nick, avatar, style, vehicle, ride;
     int64_t distance = 0;
     double time = 0, progress = 0;
     bool completed = false;

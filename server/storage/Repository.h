@@ -42,7 +42,8 @@ public:
     virtual std::vector<std::string> LedgerItems(int64_t profile, const std::string& kind) = 0;
 
     // Best scores of the progress
-    virtual std::map<std::string, ScoreRecord> Scores(int64_t profile) = 0;
+    // Every best score, or only the given level's.
+    virtual std::map<std::string, ScoreRecord> Scores(int64_t profile, const std::string& level = {}) = 0;
     // Keeps the better of the stored and the given score; stars only add up.
     virtual void MergeScore(int64_t profile, const ScoreRecord& score) = 0;
     virtual void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) = 0;
@@ -61,6 +62,8 @@ public:
     virtual std::optional<BoardRow> BestRide(const std::string& level, int64_t profile) = 0;
     // Makes `ride` the player's best of its level when it is better than the stored one.
     virtual void OfferBestRide(const RideRecord& ride) = 0;
+    // The player's global rank on every level he has a verified ride of.
+    virtual std::map<std::string, int64_t> Ranks(int64_t profile) = 0;
     virtual int64_t RankOf(const std::string& level, int64_t distance, double time) = 0;
     // The first `limit` rows of a scope, best first, ranked within the scope.
     // `key` is the country (Country) or the player's id (Friends).

@@ -189,12 +189,15 @@ std::vector<std::string> SqlRepository::LedgerItems(int64_t profile, const std::
     return out;
 }
 
-std::map<std::string, ScoreRecord> SqlRepository::Scores(int64_t profile) {
+std::map<std::string, ScoreRecord> SqlRepository::Scores(int64_t profile, const std::string& level) {
     auto c = db_->Acquire();
-    auto r = c->Run(
-        "SELECT level, progress, completed, distance, time, star1, star2, star3, seen_rank FROM scores WHERE profile = $1 "
-        "ORDER BY level",
-        {profile});
+    auto r = level.empty()
+                 ? c->Run("SELECT level, progress, completed, distance, time, star1, star2, star3, seen_rank FROM scores "
+                          "WHERE profile = $1 ORDER BY level",
+                          {profile})
+                 : c->Run("SELECT level, progress, completed, distance, time, star1, star2, star3, seen_rank FROM scores "
+                          "WHERE profile = $1 AND level = $2",
+                          {profile, level});
     std::map<std::string, ScoreRecord> out;
     for (size_t i = 0; i < r.size(); ++i) {
         ScoreRecord s;
@@ -300,7 +303,7 @@ std::optional<std::vector<uint8_t>> SqlRepository::Ghost(const std::string& ride
 std::optional<BoardRow> SqlRepository::BestRide(const std::string& level, int64_t profile) {
     // One connection at a time per call: the pool is bounded.
     auto r = db_->Acquire()->Run(
-        "SELECT b.ride, b.vehicle, b.distance, b.time, b.progress, b.completed, p.nick, p.avatar FROM best_rides b "
+        "SELECT b.ride, b.vehicle, b.distance, b.time, b.progress, b.completed, p.nick, p.avatar, p.style FROM best_rides b "
         "JOIN profiles p ON p.id = b.profile WHERE b.level = $1 AND b.profile = $2",
         {level, profile});
     if (r.empty()) return std::nullopt;
@@ -314,6 +317,7 @@ std::optional<BoardRow> SqlRepository::BestRide(const std::string& level, int64_
     row.completed = r.Int(0, 5) != 0;
     row.nick = r.Text(0, 6);
     row.avatar = r.Text(0, 7);
+    row.style = r.Text(0, 8);
     row.rank = RankOf(level, row.distance, row.time);
     return row;
 }
@@ -329,6 +333,17 @@ void SqlRepository::OfferBestRide(const RideRecord& r) {
         {r.level, r.profile, r.uuid, r.vehicle, r.distance, r.time, r.progress, Bool(r.completed)});
 }
 
+std::map<std::string, int64_t> SqlRepository::Ranks(int64_t profile) {
+    auto c = db_->Acquire();
+    auto r = c->Run(
+        "SELECT b.level, (SELECT COUNT(*) FROM best_rides o WHERE o.level = b.level AND (o.distance > b.distance OR "
+        "(o.distance = b.distance AND o.time < b.time))) + 1 FROM best_rides b WHERE b.profile = $1",
+        {profile});
+    std::map<std::string, int64_t> out;
+    for (size_t i = 0; i < r.size(); ++i) out.emplace(r.Text(i, 0), r.Int(i, 1));
+    return out;
+}
+
 int64_t SqlRepository::RankOf(const std::string& level, int64_t distance, double time) {
     auto c = db_->Acquire();
     auto r = c->Run(
@@ -342,7 +357,7 @@ std::vector<BoardRow> SqlRepository::Board(const std::string& level, Scope scope
     auto c = db_->Acquire();
     std::string sql =
         "SELECT RANK() OVER (ORDER BY b.distance DESC, b.time ASC), b.profile, p.nick, p.avatar, b.vehicle, b.ride, "
-        "b.distance, b.time, b.progress, b.completed FROM best_rides b JOIN profiles p ON p.id = b.profile "
+        "b.distance, b.time, b.progress, b.completed, p.style FROM best_rides b JOIN profiles p ON p.id = b.profile "
         "WHERE b.level = $1" +
         ScopeFilter(scope) + " ORDER BY b.distance DESC, b.time ASC, b.profile LIMIT $4";
     int64_t id = scope == Scope::Friends ? std::strtoll(key.c_str(), nullptr, 10) : 0;
@@ -366,6 +381,7 @@ std::vector<BoardRow> SqlRepository::Board(const std::string& level, Scope scope
         row.time = r.Real(i, 7);
         row.progress = r.Real(i, 8);
         row.completed = r.Int(i, 9) != 0;
+        row.style = r.Text(i, 10);
         out.push_back(std::move(row));
     }
     return out;

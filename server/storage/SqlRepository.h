@@ -22,7 +22,7 @@ public:
     bool HasLedgerEntry(int64_t profile, const std::string& kind, const std::string& item) override;
     std::vector<std::string> LedgerItems(int64_t profile, const std::string& kind) override;
 
-    std::map<std::string, ScoreRecord> Scores(int64_t profile) override;
+    std::map<std::string, ScoreRecord> Scores(int64_t profile, const std::string& level = {}) override;
     void MergeScore(int64_t profile, const ScoreRecord& score) override;
     void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) override;
 
@@ -35,6 +35,7 @@ public:
 
     std::optional<BoardRow> BestRide(const std::string& level, int64_t profile) override;
     void OfferBestRide(const RideRecord& ride) override;
+    std::map<std::string, int64_t> Ranks(int64_t profile) override;
     int64_t RankOf(const std::string& level, int64_t distance, double time) override;
     std::vector<BoardRow> Board(const std::string& level, Scope scope, const std::string& key, int64_t limit) override;
     int64_t ScopeRank(const std::string& level, Scope scope, const std::string& key, int64_t profile) override;

@@ -72,6 +72,21 @@ TEST_P(ServerProtocol, AnotherPlayersVerifiedRideIsOnTheLeaderboardWithItsGhost)
     EXPECT_EQ(worse.body["state"]["coins"], 540) << "500 at start + 20 per ride";
 }
 
+TEST_P(ServerProtocol, BeingOvertakenRaisesTheLevelsFlagUntilSeen) {
+    Player a, b;
+    ASSERT_EQ(Start(a).status, 200);
+    ASSERT_EQ(Start(b).status, 200);
+    RideWithGhost(a, 300, 30);
+    auto entry = [&] { return Call("POST", "/refresh", a).body["levels"]["forest01"]; };
+    EXPECT_EQ(entry(), nlohmann::json({{"rank", 1}, {"flag", false}}));
+    RideWithGhost(b, 400, 30);
+    EXPECT_EQ(entry(), nlohmann::json({{"rank", 2}, {"flag", true}}));
+    Answer seen = Call("DELETE", "/flags/forest01", a);
+    EXPECT_EQ(seen.body["levels"]["forest01"]["flag"], false);
+    EXPECT_EQ(entry()["flag"], false);
+    EXPECT_EQ(Call("GET", "/leaderboards/forest01/global", a).body["rank"], nlohmann::json({{"rank", 2}, {"flag", false}}));
+}
+
 TEST_P(ServerProtocol, ScopesOfTheLeaderboard) {
     Player a, b, c;
     for (Player* p : {&a, &b, &c}) ASSERT_EQ(Start(*p).status, 200);

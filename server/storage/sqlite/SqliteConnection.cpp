@@ -30,7 +30,7 @@ private:
 };
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+SqliteConnection::SqliteConnection(const std::filesystem::path& file, std::mutex& writer) : writer_(writer) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -39,6 +39,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
         throw StorageError("cannot open " + file.string() + ": " + why);
     }
     sqlite3_busy_timeout(db_, 10000);
+    std::lock_guard lock(writer_);
     Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
@@ -63,6 +64,8 @@ sqlite3_stmt* SqliteConnection::Prepare(std::string_view sql) {
 
 SqlResult SqliteConnection::Run(std::string_view sql, const std::vector<SqlValue>& params) {
     sqlite3_stmt* s = Prepare(sql);
+    std::unique_lock<std::mutex> writing;
+    if (!inTransaction_ && !sqlite3_stmt_readonly(s)) writing = std::unique_lock(writer_);
     StatementReset reset(s);
     for (size_t i = 0; i < params.size(); ++i) {
         int at = static_cast<int>(i + 1);
@@ -118,10 +121,35 @@ void SqliteConnection::Script(std::string_view sql) {
     }
 }
 
-void SqliteConnection::Begin() { Run("BEGIN IMMEDIATE", {}); }
-void SqliteConnection::Commit() { Run("COMMIT", {}); }
+void SqliteConnection::Begin() {
+    writer_.lock();
+    inTransaction_ = true;
+    try {
+        Run("BEGIN IMMEDIATE", {});
+    } catch (...) {
+        inTransaction_ = false;
+        writer_.unlock();
+        throw;
+    }
+}
+
+void SqliteConnection::Commit() {
+    try {
+        Run("COMMIT", {});
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+    inTransaction_ = false;
+    writer_.unlock();
+}
+
 void SqliteConnection::Rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction_) {
+        inTransaction_ = false;
+        writer_.unlock();
+    }
 }
 
 }  // namespace qxs

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -12,7 +13,9 @@ namespace qxs {
 
 class SqliteConnection final : public SqlConnection {
 public:
-    explicit SqliteConnection(const std::filesystem::path& file);
+    // `writer` is shared by the connections of one process: writers take
+    // turns on it instead of sleeping in SQLite's busy handler.
+    SqliteConnection(const std::filesystem::path& file, std::mutex& writer);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -28,6 +31,8 @@ private:
     [[noreturn]] void Fail(const std::string& what);
 
     sqlite3* db_ = nullptr;
+    std::mutex& writer_;
+    bool inTransaction_ = false;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 

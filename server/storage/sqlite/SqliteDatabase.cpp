@@ -5,7 +5,7 @@
 namespace qxs {
 
 SqliteDatabase::SqliteDatabase(std::filesystem::path file) : file_(std::move(file)) {
-    idle_.push_back(std::make_unique<SqliteConnection>(file_));  // fails early on a bad path
+    idle_.push_back(std::make_unique<SqliteConnection>(file_, writer_));  // fails early on a bad path
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
@@ -19,7 +19,7 @@ std::shared_ptr<SqlConnection> SqliteDatabase::Acquire() {
             idle_.pop_back();
         }
     }
-    if (!c) c = std::make_unique<SqliteConnection>(file_);
+    if (!c) c = std::make_unique<SqliteConnection>(file_, writer_);
     SqliteConnection* raw = c.release();
     return std::shared_ptr<SqlConnection>(raw, [this](SqlConnection* p) {
         auto* conn = static_cast<SqliteConnection*>(p);

@@ -22,6 +22,7 @@ public:
 private:
     std::filesystem::path file_;
     std::mutex mutex_;
+    std::mutex writer_;
     std::vector<std::unique_ptr<SqliteConnection>> idle_;
 };
 
