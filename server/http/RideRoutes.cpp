@@ -71,7 +71,6 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
     for (const char* k : {"star1", "star2", "star3"}) body.Bool(k);
     body.Object("state");
 
-    // A duel ride is attached to the player's side of the duel.
     std::optional<DuelRecord> duel;
     if (!ride.duel.empty()) {
         duel = ctx_.repository.DuelByUuid(ride.duel);
@@ -80,37 +79,32 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
         if (duel->level != ride.level) throw HttpError(400, "the ride is not on the duel's level");
     }
 
-    ctx_.repository.ExpireAwaitingRides(p.id, ServerClock::Now() - ctx_.config.ghostDeadlineSeconds);
     auto best = ctx_.repository.BestRide(ride.level, p.id);
     bool improves = !best || ride.distance > best->distance || (ride.distance == best->distance && ride.time < best->time);
     bool upload = improves || duel.has_value();
     ride.status = upload ? RideStatus::AwaitingGhost : RideStatus::Kept;
-    if (!ctx_.repository.InsertRide(ride)) {
+    ScoreRecord score;
+    score.level = ride.level;
+    score.progress = ride.progress;
+    score.completed = ride.completed;
+    score.distance = ride.distance;
+    score.time = ride.time;
+    score.star1 = body.Bool("star1");
+    score.star2 = body.Bool("star2");
+    score.star3 = body.Bool("star3");
+    int64_t coins = std::min(ride.coins, ctx_.config.maxRideCoins);
+    if (!ctx_.repository.RecordRide(ride, score, coins, ServerClock::Now() - ctx_.config.ghostDeadlineSeconds)) {
         // The same report again: answered as before, nothing is counted twice.
         auto existing = ctx_.repository.RideByUuid(ride.uuid);
         if (!existing || existing->profile != p.id) throw HttpError(409, "the ride identifier is taken");
         upload = existing->status == RideStatus::AwaitingGhost;
-    } else {
-        int64_t coins = std::min(ride.coins, ctx_.config.maxRideCoins);
-        if (coins > 0) ctx_.repository.AdjustBalance(p.id, 0, coins, "ride", ride.uuid, 0);
-        ScoreRecord score;
-        score.level = ride.level;
-        score.progress = ride.progress;
-        score.completed = ride.completed;
-        score.distance = ride.distance;
-        score.time = ride.time;
-        score.star1 = body.Bool("star1");
-        score.star2 = body.Bool("star2");
-        score.star3 = body.Bool("star3");
-        ctx_.repository.MergeScore(p.id, score);
-        if (duel) {
-            bool challenger = duel->challenger == p.id;
-            std::string& slot = challenger ? duel->challengerRide : duel->opponentRide;
-            bool done = challenger ? duel->challengerDone : duel->opponentDone;
-            if (!done) {
-                slot = ride.uuid;
-                ctx_.repository.SaveDuel(*duel);
-            }
+    } else if (duel) {
+        // A duel ride is attached to the player's side of the duel.
+        bool challenger = duel->challenger == p.id;
+        std::string& slot = challenger ? duel->challengerRide : duel->opponentRide;
+        if (!(challenger ? duel->challengerDone : duel->opponentDone)) {
+            slot = ride.uuid;
+            ctx_.repository.SaveDuel(*duel);
         }
     }
     p = *ctx_.repository.ProfileById(p.id);

@@ -49,12 +49,13 @@ public:
     virtual void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) = 0;
 
     // Rides and ghosts
-    virtual bool InsertRide(const RideRecord& ride) = 0;  // false: the uuid exists
+    // One ride report in one transaction: older rides still waiting for a
+    // ghost since before `expireBefore` become suspect, the ride is stored,
+    // its coins booked and its score merged. False (and nothing changed)
+    // when the ride's uuid exists.
+    virtual bool RecordRide(const RideRecord& ride, const ScoreRecord& score, int64_t coins, int64_t expireBefore) = 0;
     virtual std::optional<RideRecord> RideByUuid(const std::string& uuid) = 0;
     virtual void SetRideStatus(const std::string& uuid, RideStatus status) = 0;
-    // Rides of the player still waiting for a ghost reported before `before`
-    // become suspect: their ghost never came.
-    virtual void ExpireAwaitingRides(int64_t profile, int64_t before) = 0;
     virtual void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) = 0;
     virtual std::optional<std::vector<uint8_t>> Ghost(const std::string& ride) = 0;
 

@@ -104,6 +104,35 @@ std::string ScopeFilter(Repository::Scope scope) {
         default: return "";
     }
 }
+void MergeScoreOn(SqlConnection& conn, int64_t profile, const ScoreRecord& s) {
+    auto* c = &conn;
+    c->Run(
+        "INSERT INTO scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (profile, level) DO UPDATE SET "
+        "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
+        "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
+        "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
+        "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
+        "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
+        "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
+        "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
+        "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END",
+        {profile, s.level, s.progress, Bool(s.completed), s.distance, s.time, Bool(s.star1), Bool(s.star2),
+         Bool(s.star3)});
+}
+
+bool InsertRideOn(SqlConnection& conn, const RideRecord& r) {
+    auto* c = &conn;
+    auto res = c->Run(
+        "INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, distance, time, "
+        "coins, refueled, duel, status, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
+        "$15, $16) ON CONFLICT DO NOTHING RETURNING id",
+        {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress, Bool(r.completed), r.distance,
+         r.time, r.coins, r.refueled, r.duel.empty() ? SqlValue(std::monostate{}) : SqlValue(r.duel),
+         static_cast<int64_t>(r.status), Now()});
+    return !res.empty();
+}
+
 }  // namespace
 
 SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database) : db_(std::move(database)) {}
@@ -217,21 +246,7 @@ std::map<std::string, ScoreRecord> SqlRepository::Scores(int64_t profile, const 
 
 void SqlRepository::MergeScore(int64_t profile, const ScoreRecord& s) {
     auto c = db_->Acquire();
-    // The same rule as the game's best-score merge: more distance wins, then
-    // less time at the same distance; completion and stars only add up.
-    c->Run(
-        "INSERT INTO scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (profile, level) DO UPDATE SET "
-        "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
-        "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
-        "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
-        "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
-        "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
-        "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
-        "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
-        "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END",
-        {profile, s.level, s.progress, Bool(s.completed), s.distance, s.time, Bool(s.star1), Bool(s.star2),
-         Bool(s.star3)});
+    MergeScoreOn(*c, profile, s);
 }
 
 void SqlRepository::SetSeenRank(int64_t profile, const std::string& level, int64_t rank) {
@@ -239,16 +254,20 @@ void SqlRepository::SetSeenRank(int64_t profile, const std::string& level, int64
     c->Run("UPDATE scores SET seen_rank = $3 WHERE profile = $1 AND level = $2", {profile, level, rank});
 }
 
-bool SqlRepository::InsertRide(const RideRecord& r) {
+bool SqlRepository::RecordRide(const RideRecord& r, const ScoreRecord& score, int64_t coins, int64_t expireBefore) {
     auto c = db_->Acquire();
-    auto res = c->Run(
-        "INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, distance, time, "
-        "coins, refueled, duel, status, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
-        "$15, $16) ON CONFLICT DO NOTHING RETURNING id",
-        {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress, Bool(r.completed), r.distance,
-         r.time, r.coins, r.refueled, r.duel.empty() ? SqlValue(std::monostate{}) : SqlValue(r.duel),
-         static_cast<int64_t>(r.status), Now()});
-    return !res.empty();
+    Tx tx(*c);
+    c->Run("UPDATE rides SET status = $3 WHERE profile = $1 AND status = $4 AND created_at < $2",
+           {r.profile, expireBefore, static_cast<int64_t>(RideStatus::Suspect), static_cast<int64_t>(RideStatus::AwaitingGhost)});
+    if (!InsertRideOn(*c, r)) return false;
+    if (coins > 0) {
+        c->Run("UPDATE profiles SET coins = coins + $2 WHERE id = $1", {r.profile, coins});
+        c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'ride', $2, 0, 0, $3, $4)",
+               {r.profile, r.uuid, coins, Now()});
+    }
+    MergeScoreOn(*c, r.profile, score);
+    tx.Commit();
+    return true;
 }
 
 std::optional<RideRecord> SqlRepository::RideByUuid(const std::string& uuid) {
@@ -279,12 +298,6 @@ std::optional<RideRecord> SqlRepository::RideByUuid(const std::string& uuid) {
 void SqlRepository::SetRideStatus(const std::string& uuid, RideStatus status) {
     auto c = db_->Acquire();
     c->Run("UPDATE rides SET status = $2 WHERE uuid = $1", {uuid, static_cast<int64_t>(status)});
-}
-
-void SqlRepository::ExpireAwaitingRides(int64_t profile, int64_t before) {
-    auto c = db_->Acquire();
-    c->Run("UPDATE rides SET status = $3 WHERE profile = $1 AND status = $4 AND created_at < $2",
-           {profile, before, static_cast<int64_t>(RideStatus::Suspect), static_cast<int64_t>(RideStatus::AwaitingGhost)});
 }
 
 void SqlRepository::SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) {

@@ -26,10 +26,9 @@ public:
     void MergeScore(int64_t profile, const ScoreRecord& score) override;
     void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) override;
 
-    bool InsertRide(const RideRecord& ride) override;
+    bool RecordRide(const RideRecord& ride, const ScoreRecord& score, int64_t coins, int64_t expireBefore) override;
     std::optional<RideRecord> RideByUuid(const std::string& uuid) override;
     void SetRideStatus(const std::string& uuid, RideStatus status) override;
-    void ExpireAwaitingRides(int64_t profile, int64_t before) override;
     void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) override;
     std::optional<std::vector<uint8_t>> Ghost(const std::string& ride) override;
 
