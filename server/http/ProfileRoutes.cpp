@@ -210,13 +210,8 @@ nlohmann::json ProfileRoutes::State(const httplib::Request& q) {
     bool applied = false;
     // Each reason may only move the balances the way the game does.
     if (context == "free-gift") {
-        if (gems > 0 && gems <= c.freeGift && coins == 0 && now - p.freeGift >= c.freeGiftInterval) {
-            applied = ctx_.repository.AdjustBalance(p.id, gems, 0, context, "", 0);
-            if (applied) {
-                p.freeGift = now;
-                ctx_.repository.SaveProfile(p);
-            }
-        }
+        if (gems > 0 && gems <= c.freeGift && coins == 0 && now - p.freeGift >= c.freeGiftInterval)
+            applied = ctx_.repository.ClaimFreeGift(p.id, p.freeGift, now, gems);
     } else if (context == "rewarded-ad") {
         if (gems > 0 && gems <= c.freeGift && coins == 0) applied = ctx_.repository.AdjustBalance(p.id, gems, 0, context, "", 0);
     } else if (context == "coin-doubler" || context == "double-earnings") {
@@ -236,12 +231,8 @@ nlohmann::json ProfileRoutes::State(const httplib::Request& q) {
                 if (type == "coins") addCoins += amount;
                 if (type == "gems") addGems += amount;
             }
-            applied = ctx_.repository.AdjustBalance(p.id, addGems, addCoins, context, std::to_string(due), due);
-            if (applied) {
-                p.dailyDay = due;
-                p.dailyAt = now;
-                ctx_.repository.SaveProfile(p);
-            }
+            applied = ctx_.repository.ClaimDailyReward(p.id, p.dailyAt, due, now, std::max<int64_t>(0, addGems),
+                                                       std::max<int64_t>(0, addCoins));
         }
     }
     return {{"applied", applied}};
@@ -250,12 +241,7 @@ nlohmann::json ProfileRoutes::State(const httplib::Request& q) {
 nlohmann::json ProfileRoutes::Gift(const httplib::Request& q) {
     ProfileRecord p = Identity::Require(q, ctx_.repository);
     JsonBody body = JsonBody::Parse(q, ctx_.config.jsonBodyLimit);
-    if (body.String("action") != "delete" || p.giftGems <= 0) return nlohmann::json::object();
-    int64_t gems = p.giftGems;
-    p.giftGems = 0;
-    p.giftMessage.clear();
-    ctx_.repository.SaveProfile(p);
-    ctx_.repository.AdjustBalance(p.id, gems, 0, "gift", "", 0);
+    if (body.String("action") == "delete") ctx_.repository.TakeGift(p.id);
     return nlohmann::json::object();
 }
 
@@ -290,8 +276,6 @@ nlohmann::json ProfileRoutes::Reset(const httplib::Request& q) {
     std::string device = qe::Guid::NewGuid().ToString();
     ctx_.repository.ResetProgress(p.id);
     p.device = device;
-    p.dailyDay = p.dailyAt = 0;
-    p.giftGems = 0;
     ctx_.repository.SaveProfile(p);
     return {{"device", device}};
 }

@@ -19,8 +19,6 @@ nlohmann::json StoreRoutes::Buy(const httplib::Request& q) {
     JsonBody body = JsonBody::Parse(q, ctx_.config.jsonBodyLimit);
     std::string type = body.RequiredString("type");
     bool success = false;
-    auto vehicles = nlohmann::json::parse(p.vehicles, nullptr, false);
-    if (!vehicles.is_object()) vehicles = nlohmann::json::object();
 
     if (type == "level") {
         std::string level = body.RequiredString("level");
@@ -40,32 +38,43 @@ nlohmann::json StoreRoutes::Buy(const httplib::Request& q) {
         InputRules::RequireIdentifier(vehicle, "the vehicle");
         int64_t gems = body.Int("gems"), coins = body.Int("coins");
         if (gems < 0 || coins < 0) throw HttpError(400, "a price cannot be negative");
-        if (type == "vehicle") {
-            if (vehicles.contains(vehicle)) {
-                success = true;
-            } else if (ctx_.repository.AdjustBalance(p.id, -gems, -coins, "vehicle", vehicle, 0)) {
-                vehicles[vehicle] = {1, 1, 1, 1};
-                success = true;
-            }
-        } else {
-            int64_t upgrade = body.RequiredInt("upgrade");
-            int64_t level = body.RequiredInt("level");
+        int64_t upgrade = 0, level = 0;
+        if (type == "upgrade") {
+            upgrade = body.RequiredInt("upgrade");
+            level = body.RequiredInt("level");
             if (upgrade < 0 || upgrade > 3 || level < 1 || level > InputRules::MaxUpgradeLevel)
                 throw HttpError(400, "no such upgrade level");
-            if (vehicles.contains(vehicle)) {
-                int64_t current = vehicles[vehicle][static_cast<size_t>(upgrade)].get<int64_t>();
-                if (level <= current) success = true;
-                else if (level == current + 1 &&
-                         ctx_.repository.AdjustBalance(p.id, -gems, -coins, "upgrade", vehicle, upgrade * 100 + level)) {
-                    vehicles[vehicle][static_cast<size_t>(upgrade)] = level;
-                    success = true;
-                }
-            }
         }
-        if (success) {
-            p = *ctx_.repository.ProfileById(p.id);
-            p.vehicles = vehicles.dump();
-            ctx_.repository.SaveProfile(p);
+        // Read, change, and store only if nobody changed the vehicles in
+        // between (then read again): a purchase is never lost or paid twice.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            auto current = ctx_.repository.ProfileById(p.id);
+            auto vehicles = nlohmann::json::parse(current->vehicles, nullptr, false);
+            if (!vehicles.is_object()) vehicles = nlohmann::json::object();
+            nlohmann::json updated = vehicles;
+            if (type == "vehicle") {
+                if (vehicles.contains(vehicle)) {
+                    success = true;
+                    break;
+                }
+                updated[vehicle] = {1, 1, 1, 1};
+            } else {
+                if (!vehicles.contains(vehicle)) break;
+                int64_t now = vehicles[vehicle][static_cast<size_t>(upgrade)].get<int64_t>();
+                if (level <= now) {
+                    success = true;
+                    break;
+                }
+                if (level != now + 1) break;
+                updated[vehicle][static_cast<size_t>(upgrade)] = level;
+            }
+            if (ctx_.repository.ChangeVehicles(p.id, current->vehicles, updated.dump(), gems, coins, type, vehicle,
+                                               upgrade * 100 + level)) {
+                success = true;
+                break;
+            }
+            auto after = ctx_.repository.ProfileById(p.id);
+            if (after->vehicles == current->vehicles) break;  // not affordable
         }
     } else {
         throw HttpError(400, "unknown purchase type");

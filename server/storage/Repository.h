@@ -30,8 +30,23 @@ public:
     // Stores a new profile with its uuid, invite and balances; returns its id,
     // or none when the uuid or invite is taken.
     virtual std::optional<int64_t> CreateProfile(const ProfileRecord& profile) = 0;
-    // Writes every field except the balances.
+    // Writes the profile's own fields: device, nick, avatar, country, style,
+    // headgear, coin doubler, language, preferences, push registration.
+    // Vehicles, balances and reward timestamps change only through the
+    // conditional operations below, so concurrent requests cannot undo them.
     virtual void SaveProfile(const ProfileRecord& profile) = 0;
+    // Replaces the vehicles JSON when it still is `expected` and pays `gems`
+    // and `coins` at once; false when the vehicles changed meanwhile or a
+    // balance would go below zero (nothing changes then).
+    virtual bool ChangeVehicles(int64_t profile, const std::string& expected, const std::string& updated, int64_t gems,
+                                int64_t coins, const std::string& kind, const std::string& item, int64_t detail) = 0;
+    // Pays the daily reward of `day` if the last one was still collected at `lastAt`.
+    virtual bool ClaimDailyReward(int64_t profile, int64_t lastAt, int64_t day, int64_t now, int64_t gems,
+                                  int64_t coins) = 0;
+    // Pays a free gift if the last one was still taken at `lastAt`.
+    virtual bool ClaimFreeGift(int64_t profile, int64_t lastAt, int64_t now, int64_t gems) = 0;
+    // Moves the pending gift into the gems; the gems moved (0: none pending).
+    virtual int64_t TakeGift(int64_t profile) = 0;
     // Changes both balances at once and books it in the ledger; false (and no
     // change) when either would go below zero.
     virtual bool AdjustBalance(int64_t profile, int64_t gems, int64_t coins, const std::string& kind,

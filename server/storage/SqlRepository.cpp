@@ -168,12 +168,73 @@ void SqlRepository::SaveProfile(const ProfileRecord& p) {
     auto c = db_->Acquire();
     c->Run(
         "UPDATE profiles SET device = $2, nick = $3, avatar = $4, country = $5, style = $6, headgear = $7, "
-        "vehicles = $8, coin_doubler_valid = $9, free_gift = $10, gift_gems = $11, gift_message = $12, daily_day = $13, "
-        "daily_at = $14, language = $15, preferences = $16, msg_service = $17, msg_token = $18, seen_at = $19 "
+        "coin_doubler_valid = $8, language = $9, preferences = $10, msg_service = $11, msg_token = $12, seen_at = $13 "
         "WHERE id = $1",
-        {p.id, OptText(p.device), p.nick, p.avatar, p.country, p.style, p.headgear, p.vehicles, p.coinDoublerValid,
-         p.freeGift, p.giftGems, p.giftMessage, p.dailyDay, p.dailyAt, p.language, p.preferences, p.msgService,
-         p.msgToken, Now()});
+        {p.id, OptText(p.device), p.nick, p.avatar, p.country, p.style, p.headgear, p.coinDoublerValid, p.language,
+         p.preferences, p.msgService, p.msgToken, Now()});
+}
+
+bool SqlRepository::ChangeVehicles(int64_t profile, const std::string& expected, const std::string& updated,
+                                   int64_t gems, int64_t coins, const std::string& kind, const std::string& item,
+                                   int64_t detail) {
+    auto c = db_->Acquire();
+    Tx tx(*c);
+    // Ownership and payment in one conditional statement.
+    auto r = c->Run(
+        "UPDATE profiles SET vehicles = $3, gems = gems - $4, coins = coins - $5 WHERE id = $1 AND vehicles = $2 AND "
+        "gems >= $4 AND coins >= $5 RETURNING id",
+        {profile, expected, updated, gems, coins});
+    if (r.empty()) return false;
+    c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+           {profile, kind, item, detail, -gems, -coins, Now()});
+    tx.Commit();
+    return true;
+}
+
+bool SqlRepository::ClaimDailyReward(int64_t profile, int64_t lastAt, int64_t day, int64_t now, int64_t gems,
+                                     int64_t coins) {
+    auto c = db_->Acquire();
+    Tx tx(*c);
+    auto r = c->Run(
+        "UPDATE profiles SET daily_day = $3, daily_at = $4, gems = gems + $5, coins = coins + $6 WHERE id = $1 AND "
+        "daily_at = $2 RETURNING id",
+        {profile, lastAt, day, now, gems, coins});
+    if (r.empty()) return false;
+    c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'daily-reward', '', $2, "
+           "$3, $4, $5)",
+           {profile, day, gems, coins, now});
+    tx.Commit();
+    return true;
+}
+
+bool SqlRepository::ClaimFreeGift(int64_t profile, int64_t lastAt, int64_t now, int64_t gems) {
+    auto c = db_->Acquire();
+    Tx tx(*c);
+    auto r = c->Run("UPDATE profiles SET free_gift = $3, gems = gems + $4 WHERE id = $1 AND free_gift = $2 RETURNING id",
+                    {profile, lastAt, now, gems});
+    if (r.empty()) return false;
+    c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'free-gift', '', 0, $2, "
+           "0, $3)",
+           {profile, gems, now});
+    tx.Commit();
+    return true;
+}
+
+int64_t SqlRepository::TakeGift(int64_t profile) {
+    auto c = db_->Acquire();
+    Tx tx(*c);
+    auto r = c->Run("SELECT gift_gems FROM profiles WHERE id = $1", {profile});
+    int64_t gems = r.empty() ? 0 : r.Int(0, 0);
+    if (gems <= 0) return 0;
+    if (c->Run("UPDATE profiles SET gift_gems = 0, gift_message = '', gems = gems + $2 WHERE id = $1 AND gift_gems = $2 "
+               "RETURNING id",
+               {profile, gems})
+            .empty())
+        return 0;
+    c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'gift', '', 0, $2, 0, $3)",
+           {profile, gems, Now()});
+    tx.Commit();
+    return gems;
 }
 
 bool SqlRepository::AdjustBalance(int64_t profile, int64_t gems, int64_t coins, const std::string& kind,
@@ -197,7 +258,9 @@ void SqlRepository::ResetProgress(int64_t profile) {
     Tx tx(*c);
     auto r = c->Run("SELECT gems, coins FROM profiles WHERE id = $1", {profile});
     if (r.empty()) return;
-    c->Run("UPDATE profiles SET gems = 0, coins = 0, vehicles = '{}' WHERE id = $1", {profile});
+    c->Run("UPDATE profiles SET gems = 0, coins = 0, vehicles = '{}', daily_day = 0, daily_at = 0, gift_gems = 0, "
+           "gift_message = '' WHERE id = $1",
+           {profile});
     c->Run("DELETE FROM scores WHERE profile = $1", {profile});
     c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'reset', '', 0, $2, $3, $4)",
            {profile, -r.Int(0, 0), -r.Int(0, 1), Now()});

@@ -16,6 +16,11 @@ public:
     std::optional<ProfileRecord> ProfileByInvite(const std::string& invite) override;
     std::optional<int64_t> CreateProfile(const ProfileRecord& profile) override;
     void SaveProfile(const ProfileRecord& profile) override;
+    bool ChangeVehicles(int64_t profile, const std::string& expected, const std::string& updated, int64_t gems,
+                        int64_t coins, const std::string& kind, const std::string& item, int64_t detail) override;
+    bool ClaimDailyReward(int64_t profile, int64_t lastAt, int64_t day, int64_t now, int64_t gems, int64_t coins) override;
+    bool ClaimFreeGift(int64_t profile, int64_t lastAt, int64_t now, int64_t gems) override;
+    int64_t TakeGift(int64_t profile) override;
     bool AdjustBalance(int64_t profile, int64_t gems, int64_t coins, const std::string& kind, const std::string& item,
                        int64_t detail) override;
     void ResetProgress(int64_t profile) override;

@@ -1,4 +1,6 @@
 // The game server's protocol, run against the real binary on both back ends.
+#include <thread>
+
 #include "tests/server/ServerFixture.h"
 
 namespace qxstest {
@@ -235,6 +237,23 @@ TEST_P(ServerProtocol, PurchasesNeverMakeABalanceNegative) {
     EXPECT_EQ(Call("POST", "/refresh", p).body["state"]["gems"], 6);
     Call("POST", "/state", p, {{"context", "refuel"}, {"gems", -5}, {"coins", 0}});
     EXPECT_EQ(Call("POST", "/refresh", p).body["state"]["gems"], 1);
+}
+
+TEST_P(ServerProtocol, ConcurrentRequestsOfOnePlayerNeitherLoseNorDoublePay) {
+    Player p;
+    ASSERT_EQ(Start(p).status, 200);  // 10 gems, 500 coins
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] {
+            Call("POST", "/buy", p, {{"type", "vehicle"}, {"vehicle", "car" + std::to_string(i)}, {"gems", 1}, {"coins", 0}});
+            Call("POST", "/state", p, {{"context", "daily-reward"}, {"day", 1}});
+            Call("POST", "/profile", p, {{"avatar", "fox" + std::to_string(i)}});
+        });
+    for (auto& t : threads) t.join();
+    Answer after = Call("POST", "/refresh", p);
+    EXPECT_EQ(after.body["state"]["vehicles"].size(), 9u) << after.body["state"]["vehicles"].dump();
+    EXPECT_EQ(after.body["state"]["gems"], 2);
+    EXPECT_EQ(after.body["state"]["coins"], 600) << "the daily reward is paid once";
 }
 
 TEST_P(ServerProtocol, FriendDuelFromChallengeToResult) {
