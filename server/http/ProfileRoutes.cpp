@@ -131,11 +131,10 @@ nlohmann::json ProfileRoutes::Start(const httplib::Request& q) {
     }
     if (!profile) profile = NewProfile(*device, body);
     if (body.Has("auth")) LinkedProfile(credentials, &*profile);
-    else {
-        nlohmann::json scores = body.Object("state").Object("scores").json();
-        for (auto& [level, v] : scores.items())
-            ctx_.repository.MergeScore(profile->id, InputRules::ReadScore(level, v));
-    }
+    // The device's best scores join the server's (the better of each stays);
+    // they never reach a leaderboard, which ranks verified rides only.
+    nlohmann::json scores = body.Object("state").Object("scores").json();
+    for (auto& [level, v] : scores.items()) ctx_.repository.MergeScore(profile->id, InputRules::ReadScore(level, v));
     std::string language = body.String("language");
     if (!language.empty() && language.size() <= 16) profile->language = language;
     if (profile->country.empty()) profile->country = CountryOf(body.String("preferredLanguage"));

@@ -299,6 +299,29 @@ TEST_P(ServerProtocol, FriendDuelFromChallengeToResult) {
     EXPECT_EQ(Call("GET", "/duel/" + a.invite, c).status, 404);
 }
 
+TEST_P(ServerProtocol, RandomDuelWaitsForTheNextPlayer) {
+    Player a, b;
+    ASSERT_EQ(Start(a).status, 200);
+    ASSERT_EQ(Start(b).status, 200);
+    Answer mine = Call("GET", "/duel/", a);
+    ASSERT_TRUE(mine.body.contains("duel")) << mine.raw;
+    std::string uuid = mine.body["duel"]["uuid"];
+    EXPECT_FALSE(mine.body["duel"].contains("opponentName"));
+    std::string ride = qe::Guid::NewGuid().ToString();
+    auto body = Ride(ride, 250, 30);
+    body["duel"] = uuid;
+    ASSERT_EQ(Call("POST", "/ride", a, body).body["upload"], true);
+    ASSERT_EQ(UploadGhost(a, ride, Ghost(250, 30)).body["accepted"], true);
+    Answer sent = Call("POST", "/duel/" + uuid, a);
+    EXPECT_EQ(sent.body["friends"][0]["invite"], "random") << "the waiting duel shows as a placeholder";
+    EXPECT_TRUE(Call("GET", "/duel/", a).body.contains("error")) << "one waiting duel at a time";
+
+    Answer joined = Call("GET", "/duel/", b);
+    ASSERT_EQ(joined.body["duel"]["uuid"], uuid);
+    EXPECT_EQ(joined.body["duel"]["opponentRide"]["uuid"], ride);
+    EXPECT_TRUE(joined.body["duel"].contains("opponentDriverStyle"));
+}
+
 TEST_P(ServerProtocol, ResetGivesANewDeviceAndAFreshStart) {
     Player p;
     ASSERT_EQ(Start(p).status, 200);
@@ -369,6 +392,45 @@ TEST_P(ServerGhostDeadline, AGhostThatComesTooLateLeavesTheRideSuspect) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ServerGhostDeadline, ::testing::Values("sqlite"),
                          [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace qxstest
+
+namespace qxstest {
+namespace {
+
+class ServerTls : public ServerFixture {
+protected:
+    void SetUp() override {
+        std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                          (dir.path / "key.pem").string() + " -out " + (dir.path / "cert.pem").string() +
+                          " >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "the openssl command cannot make a test certificate";
+        StartServer({"--cert", (dir.path / "cert.pem").string(), "--key", (dir.path / "key.pem").string()});
+    }
+};
+
+TEST_P(ServerTls, ACertificateMakesTheServerSpeakHttpsAndHandOutHttpsGhosts) {
+    httplib::SSLClient tls("127.0.0.1", server->port);
+    tls.enable_server_certificate_verification(false);
+    Player p;
+    auto start = tls.Post("/api/simple/start", Identity(p), R"({"state": {}})", "application/json");
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->status, 200);
+    p.profile = nlohmann::json::parse(start->body)["profile"]["uuid"];
+    std::string uuid = qe::Guid::NewGuid().ToString();
+    auto ride = tls.Post("/api/simple/ride", Identity(p), Ride(uuid, 100, 10).dump(), "application/json");
+    ASSERT_TRUE(ride);
+    auto ghost = tls.Post("/api/simple/ride/" + uuid + "/ghost", Identity(p), Ghost(100, 10), "application/binary");
+    ASSERT_TRUE(ghost);
+    auto board = tls.Get("/leaderboards/forest01/global", Identity(p));
+    ASSERT_TRUE(board);
+    std::string url = nlohmann::json::parse(board->body)["ghost"]["url"];
+    EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+    EXPECT_FALSE(Client().Get("/api/simple/privacy")) << "plain HTTP gets no answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ServerTls, ::testing::Values("sqlite"), [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace qxstest
