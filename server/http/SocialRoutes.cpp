@@ -112,7 +112,8 @@ nlohmann::json SocialRoutes::DuelJson(const DuelRecord& d, const ProfileRecord& 
 nlohmann::json SocialRoutes::GetDuel(const httplib::Request& q) {
     ProfileRecord me = Identity::Require(q, ctx_.repository);
     std::string base = RideRoutes::PublicBase(q, ctx_.config, ctx_.tls);
-    if (q.matches.size() < 2 || std::string(q.matches[1]).empty()) {
+    // "random" is the invite of the placeholder entry of a waiting random duel.
+    if (q.matches.size() < 2 || std::string(q.matches[1]).empty() || q.matches[1] == "random") {
         // A random opponent: our own unfinished duel first, then the oldest
         // waiting one, else a new duel that waits for somebody.
         if (auto own = ctx_.repository.OpenRandomDuelOf(me.id)) {
@@ -178,6 +179,7 @@ nlohmann::json SocialRoutes::SendDuel(const httplib::Request& q) {
 
 nlohmann::json SocialRoutes::Ping(const httplib::Request& q) {
     ProfileRecord me = Identity::Require(q, ctx_.repository);
+    if (q.matches[1] == "random") return {{"friends", ResponseSections::Friends(ctx_.repository, me)}};
     ProfileRecord other = FriendByInvite(me, q.matches[1], false);
     auto open = ctx_.repository.OpenDuelBetween(me.id, other.id);
     if (open) ctx_.repository.SetPinged(other.id, me.id, true);

@@ -316,6 +316,7 @@ TEST_P(ServerProtocol, RandomDuelWaitsForTheNextPlayer) {
     EXPECT_EQ(sent.body["friends"][0]["invite"], "random") << "the waiting duel shows as a placeholder";
     EXPECT_TRUE(Call("GET", "/duel/", a).body.contains("error")) << "one waiting duel at a time";
 
+    EXPECT_TRUE(Call("GET", "/duel/random", a).body.contains("error")) << "the placeholder's invite names it too";
     Answer joined = Call("GET", "/duel/", b);
     ASSERT_EQ(joined.body["duel"]["uuid"], uuid);
     EXPECT_EQ(joined.body["duel"]["opponentRide"]["uuid"], ride);
