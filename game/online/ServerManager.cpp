@@ -218,7 +218,7 @@ ServerManager::Request_ ServerManager::SetupRequest(Request_ request) {
         request->SetHeader("QX-Platform", qe::Application::platform());
     }
     // The whole answer is held in memory, up to a bound.
-    request->maxResponseBytes = MaxAnswerBytes;
+    request->maxResponseBytes = maxAnswerBytes;
     if (oldAndroid) {
         auto handler = std::make_shared<LetsEncryptCertificateHandler>();
         auto scheme = request->url.find("://");

@@ -187,7 +187,7 @@ class ServerManager : public qe::Behaviour {
     // A server is configured for this client.
     bool serverConfigured() const { return !masterEndpoint.empty(); }
     // Answers above this size are refused (downloads included).
-    static constexpr size_t MaxAnswerBytes = 8u << 20;
+    size_t maxAnswerBytes = 8u << 20;
 
 protected:
     // The privacy request to a configured server; `done` runs once it has
