@@ -260,7 +260,8 @@ void ServerManager::Run(qe::Routine routine) { StartCoroutine(std::move(routine)
 
 qe::Routine ServerManager::DoFire(Request_ request) {
     Busy busy(busy_);
-    co_await Send(request);
+    auto sent = Send(request);
+    co_await sent;
 }
 
 qe::Routine ServerManager::DoMerge(Request_ request, bool notify, std::function<void(std::optional<json>)> after) {
@@ -483,7 +484,9 @@ void ServerManager::RequestPrivacy(std::function<void()> done) { Run(DoPrivacy(s
 
 qe::Routine ServerManager::DoPrivacy(std::function<void()> done) {
     Busy busy(busy_);
-    co_await Send(Request("GET", "/privacy?version=" + qe::Application::version(), nullptr));
+    // Built before the wait: no temporaries inside a co_await expression.
+    auto request = Send(Request("GET", "/privacy?version=" + qe::Application::version(), nullptr));
+    co_await request;
     if (done) done();
 }
 
@@ -989,15 +992,15 @@ void ServerManager::GetLeaderboard(const std::string& level, const std::string& 
 
 qe::Routine ServerManager::DoWaitForLeaderboard(std::string key,
                                                 std::function<void(std::shared_ptr<const Leaderboard>)> callback) {
-    auto current = [this, key]() -> std::shared_ptr<Leaderboard> {
+    // Polled once a frame (no lambdas across the wait: GCC 12 destroys their captures twice).
+    std::shared_ptr<Leaderboard> board;
+    for (;;) {
         auto it = leaderboards.find(key);
-        return it == leaderboards.end() ? nullptr : it->second;
-    };
-    co_await qe::WaitUntil{[current] {
-        auto b = current();
-        return !b || b->status != Leaderboard::Status::Loading;
-    }};
-    if (callback) callback(current());
+        board = it == leaderboards.end() ? nullptr : it->second;
+        if (!board || board->status != Leaderboard::Status::Loading) break;
+        co_await qe::NextFrame{};
+    }
+    if (callback) callback(board);
 }
 
 // ---------------------------------------------------------------- friends and duels

@@ -45,6 +45,10 @@ protected:
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 requests.push_back(seen);
+                if (auto file = files.find(req.path); file != files.end() && req.method == "GET") {
+                    res.set_content(file->second, "application/octet-stream");
+                    return;
+                }
                 auto it = replies.find(req.method + " " + req.path);
                 if (it != replies.end()) reply = it->second;
             }
@@ -85,6 +89,12 @@ protected:
         Answer(methodAndPath, Reply{200, body.dump()});
     }
 
+    // Serves `bytes` as a file at `path`.
+    void ServeFile(const std::string& path, const std::string& bytes) {
+        std::lock_guard<std::mutex> lock(mutex);
+        files[path] = bytes;
+    }
+
     std::vector<Seen> Requests() {
         std::lock_guard<std::mutex> lock(mutex);
         return requests;
@@ -117,6 +127,7 @@ protected:
     std::mutex mutex;
     std::vector<Seen> requests;
     std::map<std::string, Reply> replies;
+    std::map<std::string, std::string> files;
 };
 
 inline std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
