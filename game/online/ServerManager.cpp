@@ -258,10 +258,11 @@ ServerManager::Request_ ServerManager::Send(Request_ request) {
 
 void ServerManager::Run(qe::Routine routine) { StartCoroutine(std::move(routine)); }
 
-qe::Routine ServerManager::DoFire(Request_ request) {
+qe::Routine ServerManager::DoFire(Request_ request, int* answered) {
     Busy busy(busy_);
     auto sent = Send(request);
     co_await sent;
+    if (answered && sent && !sent->networkError() && sent->status >= 200 && sent->status < 300) ++*answered;
 }
 
 qe::Routine ServerManager::DoMerge(Request_ request, bool notify, std::function<void(std::optional<json>)> after) {
@@ -805,6 +806,7 @@ qe::Routine ServerManager::DoSendRide(Request_ request, std::string level, std::
     co_await sent;
     // 3.
     bool upload = false;
+    if (Valid(sent)) ++ridesAnswered;
     if (auto answer = Answer(sent)) {
         ParseResponse(answer);
         upload = D::GetBoolean(*answer, "upload", false);
@@ -817,7 +819,7 @@ qe::Routine ServerManager::DoSendRide(Request_ request, std::string level, std::
 void ServerManager::UploadGhost(const qe::Guid& ride, const std::vector<uint8_t>& bytes) {
     auto* s = instance();
     if (!s) return;
-    s->Run(s->DoFire(s->Request("POST", "/ride/" + ride.ToString() + "/ghost", &bytes)));
+    s->Run(s->DoFire(s->Request("POST", "/ride/" + ride.ToString() + "/ghost", &bytes), &s->ghostsUploaded));
 }
 
 void ServerManager::DownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback) {

@@ -186,6 +186,10 @@ class ServerManager : public qe::Behaviour {
 
     // A server is configured for this client.
     bool serverConfigured() const { return !masterEndpoint.empty(); }
+    // What reached the server (for tools and diagnostics): rides answered,
+    // ghost uploads accepted.
+    int ridesAnswered = 0;
+    int ghostsUploaded = 0;
     // Answers above this size are refused (downloads included).
     size_t maxAnswerBytes = 8u << 20;
 
@@ -228,7 +232,7 @@ private:
     qe::Routine DoPrivacy(std::function<void()> done);
     qe::Routine DoAuth(Body credentials);
     qe::Routine DoUpdateProfile(std::string name, std::string avatar, std::function<void(bool)> callback);
-    qe::Routine DoFire(Request_ request);  // sent once, answer not read
+    qe::Routine DoFire(Request_ request, int* answered = nullptr);  // sent once, answer not read
     qe::Routine DoMerge(Request_ request, bool notify, std::function<void(std::optional<nlohmann::json>)> after);
     qe::Routine DoSendRide(Request_ request, std::string level, std::function<void(bool)> callback);
     qe::Routine DoDownloadFile(Request_ request, std::function<void(std::optional<std::string>)> callback);
