@@ -127,6 +127,9 @@ class ServerManager : public qe::Behaviour {
     // is current); null at once without a client.
     static void GetLeaderboard(const std::string& level, const std::string& scope,
                                std::function<void(std::shared_ptr<const Leaderboard>)> callback);
+    // A leaderboard answer as a Ready leaderboard (its ghost handed to the
+    // ghost cache); null when it lacks its mandatory parts.
+    std::shared_ptr<Leaderboard> ParseLeaderboard(const nlohmann::json& info);
     void SetLeaderboardStatus(const std::string& level, Leaderboard::Status status, bool notify);
     void UpdateFriendsLeaderboard();
     void CacheLoaderboard(const std::shared_ptr<Leaderboard>& leaderboard);
@@ -247,7 +250,6 @@ private:
     void ParseDailyReward(const nlohmann::json& section);
     void ParseLevels(const nlohmann::json& section, bool hasState);
     void ParseFriends(const nlohmann::json& section);
-    std::shared_ptr<Leaderboard> ParseLeaderboard(const nlohmann::json& info);
 
     int busy_ = 0;
     int nextHandler_ = 0;
