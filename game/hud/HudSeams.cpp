@@ -20,7 +20,9 @@ void HudSeams::ShowLeaderboard(const std::shared_ptr<Level>& level, const qe::Gu
                            ride);
 }
 void HudSeams::Share(const std::string&, const std::string&) {}
-void HudSeams::DeleteFlag(const std::shared_ptr<Level>&) {}
+void HudSeams::DeleteFlag(const std::shared_ptr<Level>& level) {
+    if (level) ServerManager::DeleteFlag(level->identifier);
+}
 void HudSeams::Rate(int32_t) {}
 
 }  // namespace qx
