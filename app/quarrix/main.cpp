@@ -15,6 +15,7 @@
 #include "engine/platform/AdvertService.h"
 #include "engine/platform/LaunchOptions.h"
 #include "game/monetization/HouseAdvertService.h"
+#include "game/online/ServerEndpoints.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     app.add_option("--benchmark", o.benchmarkFrames,
                    "Time this many frames of the --scene level, uncapped, and print their statistics as JSON")
         ->check(CLI::PositiveNumber);
+    std::string server, results;
+    app.add_option("--server", server,
+                   "Game server API base address, e.g. https://host/api/simple (default: $QX_SERVER; none: offline)");
+    app.add_option("--results", results, "Game server results base address (default: $QX_RESULTS, else the server's host)");
     app.add_flag("--benchmark-idle", o.benchmarkIdle, "Benchmark with the vehicle standing instead of driven");
     try {
         app.parse(argc, argv);
@@ -75,6 +80,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*seedOpt) o.seed = seed;
+    std::string endpointError;
+    auto endpoints = qx::ServerEndpoints::Resolve(server, results, &endpointError);
+    if (!endpoints) {
+        std::fprintf(stderr, "quarrix: %s\n", endpointError.c_str());
+        return 2;
+    }
+    qx::ServerEndpoints::SetCurrent(*endpoints);
     if (!fps.empty()) o.fps = fps == "unlimited" ? 0 : std::stoi(fps);
     else if (o.benchmarkFrames > 0) o.fps = 0;
     if (o.benchmarkFrames > 0 && (o.headless || o.noRender)) {

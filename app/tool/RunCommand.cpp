@@ -23,10 +23,12 @@
 #include "app/tool/ToolCommand.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/net/HttpSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Application.h"
@@ -36,10 +38,14 @@
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSettings.h"
+#include "game/core/Intro.h"
+#include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Level.h"
 #include "game/core/VehicleDescriptor.h"
 #include "game/ghosts/GhostVehicleRecorder.h"
 #include "game/hud/UIScript.h"
+#include "game/online/ServerEndpoints.h"
+#include "game/online/ServerManager.h"
 #include "game/run/Autopilot.h"
 #include "game/run/LevelManager.h"
 #include "game/vehicles/CarScript.h"
@@ -76,7 +82,22 @@ struct RunOptions {
     std::string dataDir;
     std::string cacheDir;
     bool audio = false;  // open the sound device and mix (default: silent)
+    std::string server;   // game server API base address (else $QX_SERVER; none: offline)
+    std::string results;  // results base address (else $QX_RESULTS)
 };
+
+// The longest the end of a run waits for the server's answers.
+constexpr double kOnlineSettleSeconds = 10;
+
+const char* StatusName(qx::Leaderboard::Status status) {
+    switch (status) {
+        case qx::Leaderboard::Status::Ready: return "ready";
+        case qx::Leaderboard::Status::Empty: return "empty";
+        case qx::Leaderboard::Status::Loading: return "loading";
+        case qx::Leaderboard::Status::Failed: return "failed";
+    }
+    return "unknown";
+}
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "quarrix-tool run: %s\n", message.c_str());
@@ -199,6 +220,11 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     if (!o.vehicle.empty() && !qe::ContentStore::Exists("Vehicles/" + o.vehicle))
         return Usage("unknown vehicle \"" + o.vehicle + "\"");
 
+    std::string endpointError;
+    auto endpoints = qx::ServerEndpoints::Resolve(o.server, o.results, &endpointError);
+    if (!endpoints) return Usage(endpointError);
+    qx::ServerEndpoints::SetCurrent(*endpoints);
+
     // Saved progress goes to a throw-away folder unless one is named.
     ScratchFolder scratch("quarrix-run-");
     if (!o.dataDir.empty()) qe::Application::SetPersistentDataPath(fs::absolute(o.dataDir));
@@ -256,6 +282,25 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 if (upgraded)
                     for (int i = 0; i < 4; ++i)
                         qx::GameManager::SetUpgradeLevel(vehicleId, i, upgrades[static_cast<size_t>(i)], false);
+                if (endpoints->configured()) {
+                    // As the intro does: the server client, the privacy state and
+                    // the start request, each wait with the intro's time-outs.
+                    // Frames advance the run's clock while the sockets are
+                    // waited on, so a silent server costs its time-outs in real time.
+                    const qx::Intro intro;
+                    qe::GameObject::Create("ServerManager")->AddComponent<qx::ServerManager>();
+                    auto wait = [&](auto done, double seconds) {
+                        for (double waited = 0; waited < seconds && !done() && !stopSignal; waited += kFrame) {
+                            engine.GetSubsystem<qe::HttpSystem>().Poll(static_cast<int>(kFrame * 1000));
+                            clock += kFrame;
+                            engine.Frame(kFrame, kFrame);
+                        }
+                    };
+                    qx::ServerManager::LoadPrivacy();
+                    wait([] { return qx::ServerManager::Privacy().has_value(); }, intro.privacyTimeout);
+                    qx::ServerManager::SendStart(qx::GameManager::HandleUrl());
+                    wait([] { return qx::ServerManager::Initialized(); }, intro.serverTimeout);
+                }
                 qe::SceneManager::LoadScene(qx::GameManager::StartGame());
                 status = -1;
             }
@@ -361,6 +406,45 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     {"coasted", manager->coasted},
                     {"physicsSteps", qe::PhysicsWorld::Get().stepCount()},
                 };
+                if (auto* client = qx::ServerManager::instance()) {
+                    // The ride went to the server as the game sends it; the
+                    // end-of-run screen asked for the level's board and the ghost
+                    // cache for an offered ghost. Their answers are waited for.
+                    auto& http = engine.GetSubsystem<qe::HttpSystem>();
+                    for (double waited = 0; waited < kOnlineSettleSeconds && !stopSignal &&
+                                            (qx::ServerManager::RequestsInFlight() > 0 || http.inFlight() > 0);
+                         waited += kFrame) {
+                        http.Poll(static_cast<int>(kFrame * 1000));
+                        clock += kFrame;
+                        engine.Frame(kFrame, kFrame);
+                    }
+                    std::string scope = qe::PlayerPrefs::GetString(qx::PlayerPrefsKeys::LeaderboardScope,
+                                                                   qx::PlayerPrefsKeys::DefaultLeaderboardScope);
+                    nlohmann::json online = {{"initialized", qx::ServerManager::Initialized()},
+                                             {"rideSent", client->ridesAnswered > 0},
+                                             {"ghostUploaded", client->ghostsUploaded > 0},
+                                             {"settled", qx::ServerManager::RequestsInFlight() == 0}};
+                    auto board = client->leaderboards.find(level->identifier + "-" + scope);
+                    if (board != client->leaderboards.end()) {
+                        nlohmann::json rows = nlohmann::json::array();
+                        if (board->second->rows)
+                            for (const auto& row : *board->second->rows)
+                                rows.push_back({{"rank", row.rank},
+                                                {"nick", row.nick},
+                                                {"distance", row.distance},
+                                                {"time", row.time},
+                                                {"highlighted", row.highlighted}});
+                        online["leaderboard"] = {{"scope", scope},
+                                                 {"status", StatusName(board->second->status)},
+                                                 {"rows", rows},
+                                                 {"ghost", board->second->ghost.IsEmpty()
+                                                               ? nlohmann::json()
+                                                               : nlohmann::json(board->second->ghost.ToString())}};
+                    } else {
+                        online["leaderboard"] = nullptr;
+                    }
+                    out["online"] = online;
+                }
                 if (!o.ghostOut.empty()) {
                     auto* recorder = manager->ghostRecorder.get();
                     if (!recorder || !recorder->file || !recorder->file->Save(o.ghostOut)) {
@@ -444,6 +528,11 @@ qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContex
         ->check(qx::app::ArgumentChecks::Folder());
     run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)")
         ->check(qx::app::ArgumentChecks::Folder());
+    run->add_option("--server", options.server,
+                    "Game server API base address, e.g. http://127.0.0.1:8765/api/simple (default: $QX_SERVER; "
+                    "none: offline)");
+    run->add_option("--results", options.results,
+                    "Game server results base address (default: $QX_RESULTS, else the server's host)");
     run->callback([&ctx, root] {
         bool rootData = root->get_option("--data-dir")->count() > 0;
         bool rootCache = root->get_option("--cache-dir")->count() > 0;

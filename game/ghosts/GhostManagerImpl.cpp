@@ -1,5 +1,7 @@
 #include "game/ghosts/GhostManagerImpl.h"
 
+#include "game/online/ServerManager.h"
+
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -39,7 +41,16 @@ void MoveFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-void GhostManagerImpl::Awake() { directory = qe::Application::temporaryCachePath() / "ghosts"; }
+void GhostManagerImpl::Awake() {
+    directory = qe::Application::temporaryCachePath() / "ghosts";
+    // Server ghosts are fetched by the server client.
+    if (!downloadFile)
+        downloadFile = [](const std::string& url, DownloadCallback done) {
+            ServerManager::DownloadFile(url, [done = std::move(done)](std::optional<std::string> path) {
+                done(path ? std::optional<fs::path>(*path) : std::nullopt);
+            });
+        };
+}
 
 fs::path GhostManagerImpl::GhostPath(const qe::Guid& ride) const {
     return directory / (ride.ToString() + kGhostExtension);

@@ -134,13 +134,11 @@ void LevelManager::Awake() {
             std::string scope = qe::PlayerPrefs::GetString(PlayerPrefsKeys::LeaderboardScope,
                                                            PlayerPrefsKeys::DefaultLeaderboardScope);
             qe::Ref<LevelManager> self(this);
-            ServerManager::GetLeaderboard(level->identifier, scope, [self, spawn](std::optional<nlohmann::json> board) {
+            ServerManager::GetLeaderboard(level->identifier, scope, [self, spawn](std::shared_ptr<const Leaderboard> board) {
                 if (!self) return;
-                if (board && board->is_object() && board->contains("ghost") && (*board)["ghost"].is_string()) {
-                    if (auto ride = qe::Guid::Parse((*board)["ghost"].get<std::string>())) {
-                        self->ghostMetadata = self->LoadGhost(*ride, spawn);
-                        return;
-                    }
+                if (board && !board->ghost.IsEmpty() && GhostManager::GetGhost(board->ghost)) {
+                    self->ghostMetadata = self->LoadGhost(board->ghost, spawn);
+                    return;
                 }
                 // Without the server's ghost the player races their own best ride.
                 if (auto best = GhostManager::FindPersonalBest(self->level->identifier))
