@@ -27,9 +27,13 @@ Buffer Click();
 Buffer Win();
 Buffer Lose();
 
-// Music loops, one per mood.
+// Music loops: the menu's, and one theme for each world (a world without a
+// written theme gets one made from its name).
 Stereo MenuMusic();
-Stereo GameplayMusic();
+Stereo ForestTheme();
+Stereo IntroTheme();
+Stereo GeneratedTheme(const std::string& world);
+Stereo WorldTheme(const std::string& world);
 
 // Rotates a loop so it starts at an upward zero crossing (still seamless).
 void StartAtZeroCrossing(Buffer& loop);

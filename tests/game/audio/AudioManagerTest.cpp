@@ -66,7 +66,7 @@ TEST_F(AudioManagerTest, StoredSwitchesApplyWithoutBeingRewritten) {
 TEST_F(AudioManagerTest, GameplayClipAndMute) {
     auto* audio = UseTemplate();
     ASSERT_NE(audio, nullptr);
-    auto theme = qe::AudioClip::Load("Sounds/Music/gameplay");
+    auto theme = qe::AudioClip::Load("Sounds/Music/forest");
     AudioManager::SetGameplayClip(theme);
     EXPECT_EQ(AudioManager::gameplayClip(), theme);
     AudioManager::SetMusicMode(qx::MusicMode::Gameplay);
