@@ -245,6 +245,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
         const auto recordingStart = std::chrono::steady_clock::now();
         std::vector<double> coinTimes;  // seconds into the recording of each coin pick-up
         int32_t coinsSeen = 0;
+        double rideStart = -1;  // seconds into the recording when the controls were taken
 
         std::shared_ptr<qx::Level> level = FindLevel(qx::GameManager::settings(), o.level);
         std::string vehicleId = o.vehicle;
@@ -289,6 +290,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
                 if (manager && manager->ui && started < 0) {
                     started = qe::Time::time();
+                    rideStart = clock;
                     if (o.autopilot) autopilot.ReadGround();
                 }
                 if (started >= 0) {
@@ -383,7 +385,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     {"coasted", manager->coasted},
                     {"physicsSteps", qe::PhysicsWorld::Get().stepCount()},
                 };
-                if (!o.audioOut.empty()) out["audio"] = {{"file", o.audioOut}, {"coinTimes", coinTimes}};
+                if (!o.audioOut.empty()) out["audio"] = {{"file", o.audioOut}, {"rideStart", rideStart}, {"coinTimes", coinTimes}};
                 if (!o.ghostOut.empty()) {
                     auto* recorder = manager->ghostRecorder.get();
                     if (!recorder || !recorder->file || !recorder->file->Save(o.ghostOut)) {
