@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -484,6 +485,8 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
     stars->star1 = MakeStarItem(starsRow, 0);
     stars->star2 = MakeStarItem(starsRow, 1);
     stars->star3 = MakeStarItem(starsRow, 2);
+    for (const char* clip : {"Sounds/star1", "Sounds/star2", "Sounds/star3"})
+        stars->audioClips.push_back(qe::AudioClip::Load(clip));
     ui->stars = stars;
 
     auto stat = [&](const std::string& name, const std::string& shape, vec4 color, float x) {
@@ -606,6 +609,8 @@ void BuildDuelEnd(qe::GameObject* root, UIScript* ui) {
     });
     panel->SetActive(false);
     ui->duelEndPanel = panel;
+    ui->winSound = qe::AudioClip::Load("Sounds/win");
+    ui->loseSound = qe::AudioClip::Load("Sounds/lose");
 }
 
 // The instructor over the HUD and the tutorials whose steps are on it.

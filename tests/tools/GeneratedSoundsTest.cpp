@@ -41,6 +41,8 @@ const SoundCase kSounds[] = {
     {"Sounds/click", false, 1, 0.02f, 0.2f, 0.3f},
     {"Sounds/win", false, 1, 1.0f, 4.0f, 0.5f},
     {"Sounds/lose", false, 1, 1.0f, 4.0f, 0.5f},
+    {"Sounds/star1", false, 1, 0.3f, 1.0f, 0.5f},
+    {"Sounds/star3", false, 1, 0.3f, 1.0f, 0.5f},
     {"Sounds/Music/menu", true, 2, 20.0f, 60.0f, 0.3f},
     {"Sounds/Music/intro", true, 2, 20.0f, 60.0f, 0.3f},
     {"Sounds/Music/forest", true, 2, 20.0f, 60.0f, 0.3f},

@@ -26,6 +26,7 @@ Buffer Splash();
 Buffer Click();
 Buffer Win();
 Buffer Lose();
+Buffer Star(int index);  // 0, 1, 2: the end screen's three stars
 
 // Music loops: the menu's, and one theme for each world (a world without a
 // written theme gets one made from its name).

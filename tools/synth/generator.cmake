@@ -8,7 +8,7 @@ target_link_libraries(qx_synth PRIVATE PkgConfig::SNDFILE)
 qx_warnings(qx_synth)
 
 set(QX_SYNTH_SOUNDS engine_idle engine_high coin fuel_can fuel_warning head_smash cheering fireworks splash
-  click win lose)
+  click win lose star1 star2 star3)
 set(QX_SYNTH_OUTPUTS)
 foreach(s ${QX_SYNTH_SOUNDS})
   list(APPEND QX_SYNTH_OUTPUTS ${QX_CONTENT_BUILD_DIR}/Sounds/${s}.wav)

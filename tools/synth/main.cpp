@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
         {"fuel_can", synth::FuelCan},       {"fuel_warning", synth::FuelWarning}, {"head_smash", synth::HeadSmash},
         {"cheering", synth::Cheering},      {"fireworks", synth::Fireworks},     {"splash", synth::Splash},
         {"click", synth::Click},            {"win", synth::Win},                 {"lose", synth::Lose},
+        {"star1", [] { return synth::Star(0); }}, {"star2", [] { return synth::Star(1); }},
+        {"star3", [] { return synth::Star(2); }},
     };
     bool ok = true;
     for (auto& e : effects) ok = synth::WriteWav(sounds / (std::string(e.name) + ".wav"), e.make()) && ok;
