@@ -149,8 +149,21 @@ TEST_F(AudioRecordingTest, ARideSoundsItsEngineUnderTheThrottleAndItsCoins) {
     EXPECT_GT(at, before + 10.0f) << "coin at " << t << " s: " << before << " dB before, " << at << " dB after";
 }
 
+// A recording that cannot be written is refused before anything runs, in
+// both programs.
+TEST_F(AudioRecordingTest, AnUnwritableRecordingIsRefused) {
+    const std::string bad = (cacheDir() / "no such folder" / "a.wav").string();
+    for (const std::string& program : {std::string(QX_TOOL_PATH) + "\" run --level forest01", std::string(QX_GAME_PATH) + "\" --headless --frames 2"}) {
+        const std::string command = "\"" + program + " --audio-out \"" + bad + "\" 2>&1";
+        std::string out = Output(command + "; echo \"exit=$?\"");
+        EXPECT_NE(out.find("--audio-out: cannot write"), std::string::npos) << out;
+        EXPECT_NE(out.find("exit=2"), std::string::npos) << out;
+    }
+}
+
 // The menu music plays; an advert silences it (the mixer moves to the
-// audio-off snapshot in half a second) and its end brings it back.
+// audio-off snapshot in half a second) and its end brings it back; the
+// music switch turns it off.
 TEST_F(AudioRecordingTest, AnAdvertSilencesTheMenuMusicWhileItPlays) {
     const fs::path wav = cacheDir() / "menu.wav";
     std::string error;
@@ -179,12 +192,17 @@ TEST_F(AudioRecordingTest, AnAdvertSilencesTheMenuMusicWhileItPlays) {
     qx::MonetizationManager::instance()->OnAdvertFinish(qx::MonetizationManager::PlacementEndOfLevelPostRoll,
                                                         qe::AdvertResult::Finished);
     run(1.2);
+    // The player's music switch silences the music at once.
+    const double switchedOff = recorded;
+    qx::AudioManager::SetMusicOn(false);
+    run(0.6);
     Restart();  // closes the device, which completes the file
     Recording r = Read(wav);
     ASSERT_GT(r.length(), advertEnd + 1.0);
     EXPECT_GT(r.Db(0.3, advertStart), -35.0f) << "menu music before the advert";
     EXPECT_LT(r.Db(advertStart + 0.6, advertEnd), -70.0f) << "silence while the advert plays";
     EXPECT_GT(r.Db(advertEnd + 0.6, advertEnd + 1.1), -35.0f) << "the music returns";
+    EXPECT_LT(r.Db(switchedOff + 0.15, switchedOff + 0.5), -70.0f) << "music switched off";
     EXPECT_LT(r.peak, 0.99f);
 }
 
