@@ -87,21 +87,38 @@ qe::Image* Picture(qe::GameObject* go, const std::string& shape, glm::vec4 color
 
 }  // namespace
 
-void InstructorOverlay::LateUpdate() {
-    if (!clearMask || !top || !bottom || !left || !right) return;
-    // Bands in the parent's units: above, below, and the two sides of the hole.
-    glm::vec2 c = clearMask->anchoredPosition, h = clearMask->sizeDelta * 0.5f;
-    const float far = 10000.0f;
-    auto band = [](qe::RectTransform& r, glm::vec2 min, glm::vec2 max) {
-        r.anchorMin = r.anchorMax = {0.5f, 0.5f};
-        r.pivot = {0.5f, 0.5f};
-        r.anchoredPosition = (min + max) * 0.5f;
-        r.sizeDelta = max - min;
+InstructorOverlay::InstructorOverlay() {
+    raycastTarget = false;
+    color = {0.0f, 0.0f, 0.0f, 0.62f};
+}
+
+void InstructorOverlay::Fields(qe::FieldVisitor& v) {
+    qe::Graphic::Fields(v);
+    QE_FIELD(v, clearMask);
+}
+
+void InstructorOverlay::Populate(qe::DrawList& list, float groupAlpha) {
+    auto* rt = rectTransform();
+    if (!rt) return;
+    glm::mat3 m;
+    qe::Rect r = rt->rect(m);
+    const glm::vec4 c = finalColor(groupAlpha);
+    if (!clearMask || !clearMask->gameObject()->activeInHierarchy()) {
+        EmitQuad(list, m, r.min, r.max, {0, 0}, {1, 1}, c, 0);
+        return;
+    }
+    // The overlay and the hole hang from the same centre, so the hole's
+    // rectangle in the overlay's units is its position and size.
+    glm::vec2 h = clearMask->sizeDelta * 0.5f;
+    glm::vec2 lo = glm::clamp(clearMask->anchoredPosition - h, r.min, r.max);
+    glm::vec2 hi = glm::clamp(clearMask->anchoredPosition + h, r.min, r.max);
+    auto band = [&](glm::vec2 a, glm::vec2 b) {
+        if (b.x > a.x && b.y > a.y) EmitQuad(list, m, a, b, {0, 0}, {1, 1}, c, 0);
     };
-    band(*top, {-far, c.y + h.y}, {far, far});
-    band(*bottom, {-far, -far}, {far, c.y - h.y});
-    band(*left, {-far, c.y - h.y}, {c.x - h.x, c.y + h.y});
-    band(*right, {c.x + h.x, c.y - h.y}, {far, c.y + h.y});
+    band({r.min.x, hi.y}, r.max);
+    band(r.min, {r.max.x, lo.y});
+    band({r.min.x, lo.y}, {lo.x, hi.y});
+    band({hi.x, lo.y}, {r.max.x, hi.y});
 }
 
 Instructor* InstructorOverlay::Build(int sortingOrder) {
@@ -124,18 +141,7 @@ Instructor* InstructorOverlay::Build(int sortingOrder) {
     auto* hole = Rect(root, "ClearMask", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
     Picture(hole->gameObject(), "hud:round", {1.0f, 0.85f, 0.3f, 0.35f});
     raycaster->clearMask = hole;
-    auto* dims = overlay->gameObject()->AddComponent<InstructorOverlay>();
-    dims->clearMask = hole;
-    const glm::vec4 dim{0.0f, 0.0f, 0.0f, 0.62f};
-    auto makeBand = [&](const char* name) {
-        auto* r = Rect(overlay->gameObject(), name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Picture(r->gameObject(), "", dim);
-        return r;
-    };
-    dims->top = makeBand("Top");
-    dims->bottom = makeBand("Bottom");
-    dims->left = makeBand("Left");
-    dims->right = makeBand("Right");
+    overlay->gameObject()->AddComponent<InstructorOverlay>()->clearMask = hole;
 
     // The arrow sits left of the hole pointing at it; mirrored for holes in the left half.
     auto* arrowPosition = Rect(root, "ArrowPosition", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
