@@ -2,9 +2,11 @@
 // clicks as SDL delivers them: stranded without fuel (no refuel offers
 // before the tutorials are done), the instructor points at Restart and only
 // that tap gets through; after a ride to the finish it points at Next, which
-// leads to the menu's next level.
+// leads to the menu's next level. On the second forest level, after a ride
+// that did not finish, the end screen points at the garage.
 #include <SDL.h>
 
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "game/run/LevelManager.h"
 #include "game/tutorial/FirstLevelTutorial.h"
 #include "game/tutorial/Instructor.h"
+#include "game/tutorial/UpgradeTutorial.h"
 #include "game/vehicles/CarScript.h"
 #include "support/RenderFixture.h"
 
@@ -30,7 +33,7 @@ namespace {
 
 constexpr float kTick = 1.0f / 60.0f;
 
-class FirstLevelTutorialTest : public RenderFixture {
+class TutorialScenarioTest : public RenderFixture {
 protected:
     // The first level with the free vehicle, as the start screen starts it.
     qx::LevelManager* StartFirstLevel() {
@@ -76,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(FirstLevelTutorialTest, AStrandedNewPlayerIsLedToRestartAndOnToTheNextLevel) {
+TEST_F(TutorialScenarioTest, AStrandedNewPlayerIsLedToRestartAndOnToTheNextLevel) {
     QX_REQUIRE_GRAPHICS();
     qx::LevelManager* manager = StartFirstLevel();
     ASSERT_NE(manager, nullptr);
@@ -138,6 +141,46 @@ TEST_F(FirstLevelTutorialTest, AStrandedNewPlayerIsLedToRestartAndOnToTheNextLev
         << "Next leaves the first level";
     EXPECT_EQ(qe::SceneManager::GetActiveScene()->name(), "Main");
     EXPECT_EQ(qx::GameManager::menuTarget(), qx::MenuTarget::NextLevel) << "the menu opens the next level";
+}
+
+TEST_F(TutorialScenarioTest, AfterAFailedRideOfTheSecondForestLevelTheEndScreenPointsAtTheGarage) {
+    QX_REQUIRE_GRAPHICS();
+    std::map<std::string, qx::PlayerState::Score> scores;
+    for (const char* id : {"intro01", "intro02", "forest01"})
+        scores[id] = qx::PlayerState::Score(1, true, 300, 40, true, false, false);
+    scores["forest02"] = qx::PlayerState::Score(0.4f, false, 120, 20, false, false, false);
+    qx::GameManager::SetBestScores(scores);
+    auto settings = qx::GameManager::settings();
+    std::shared_ptr<qx::Level> level;
+    for (auto& l : settings->levels)
+        if (l && l->identifier == "forest02") level = l;
+    ASSERT_TRUE(level);
+    qx::GameManager::SelectLevel(level);
+    qx::GameManager::SelectVehicle(qx::GameManagerImpl::FindVehicle(settings->freeVehicle.get()));
+    qe::SceneManager::LoadScene(qx::GameManager::StartGame());
+    qx::LevelManager* manager = WaitForRide(nullptr);
+    ASSERT_NE(manager, nullptr);
+    auto* tutorial = qe::FindObjectOfType<qx::UpgradeTutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(tutorial->garage);
+
+    // A short ride, then pause and give up, by clicks.
+    for (int i = 0; i < 60; ++i) {
+        manager->ui->go = true;
+        Advance(1, kTick);
+    }
+    manager->ui->go = false;
+    Click(Centre(qe::FindGameObject("PauseButton")));
+    ASSERT_TRUE(manager->ui->pausePanel->activeSelf());
+    qe::Transform* giveUp = manager->ui->pausePanel->transform()->Find("Card/GiveUp");
+    ASSERT_NE(giveUp, nullptr);
+    Click(Centre(giveUp->gameObject()));
+    ASSERT_TRUE(AdvanceUntil([&] { return manager->ui->gameOverPanel->activeSelf(); }, 600, kTick));
+    ASSERT_TRUE(ShowsStep(tutorial->garage.get())) << "the first upgrade waits in the garage";
+    Advance(30, kTick);
+    Click(Centre(tutorial->garage->gameObject()));
+    EXPECT_TRUE(AdvanceUntil([] { return qe::SceneManager::GetActiveScene()->name() == "Main"; }, 600, kTick));
+    EXPECT_EQ(qx::GameManager::menuTarget(), qx::MenuTarget::Garage);
 }
 
 }  // namespace
