@@ -55,6 +55,9 @@ void Instructor::CollectTutorials() {
                      [](const qe::Ref<Tutorial>& a, const qe::Ref<Tutorial>& b) { return a->priority > b->priority; });
 }
 
+// Stopping the object stops its evaluations with it.
+void Instructor::OnDisable() { inFlight = false; }
+
 void Instructor::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
 }
@@ -75,7 +78,10 @@ bool Instructor::IsTutorialCompleted() {
 
 TutorialStep* Instructor::lastStepShown() const { return hasLastStep ? lastStep.get() : nullptr; }
 
-void Instructor::OnAnimationExit() { animationExited = true; }
+void Instructor::OnAnimationExit() {
+    animationExited = true;
+    exiting = false;
+}
 
 void Instructor::OnAnimationEvent(const qe::AnimationEvent& e) {
     if (e.functionName == "OnAnimationExit") OnAnimationExit();
@@ -93,10 +99,20 @@ qe::Routine Instructor::Evaluate() {
     const bool found = static_cast<bool>(nextStep);
     if (found && nextStep.get() == lastStepShown()) co_return;
     if (!found && !hasLastStep && !(canvas && canvas->enabled())) co_return;  // nothing shown, nothing to show
+    // A later evaluation takes over from this one (the HUD asks every frame
+    // while the tank is dry): only the newest goes on to show its step, and
+    // one already on its way to the same step is left to finish.
+    if (inFlight && pendingStep.get() == nextStep.get() && static_cast<bool>(pendingStep) == found) co_return;
+    const uint64_t ticket = ++evaluations;
+    inFlight = true;
+    pendingStep = nextStep;
     if (canvas && canvas->enabled()) {
-        animationExited = false;
-        if (animator) animator->SetTrigger("Exit");
-        else animationExited = true;
+        if (!exiting) {
+            exiting = true;
+            animationExited = false;
+            if (animator) animator->SetTrigger("Exit");
+            else OnAnimationExit();
+        }
     } else {
         animationExited = true;
     }
@@ -106,8 +122,10 @@ qe::Routine Instructor::Evaluate() {
     }
     while (true) {
         co_await qe::WaitForEndOfFrame{};
+        if (ticket != evaluations) co_return;
         if (!animationExited) continue;
         if (!nextStep) {
+            inFlight = false;
             if (canvas) canvas->SetEnabled(false);
             if (overlay) overlay->SetActive(false);
             if (clearMask) clearMask->gameObject()->SetActive(false);
@@ -121,6 +139,8 @@ qe::Routine Instructor::Evaluate() {
         co_await qe::WaitForEndOfFrame{};
         break;
     }
+    if (ticket != evaluations) co_return;  // superseded
+    inFlight = false;
     if (!nextStep) co_return;  // the step's object went away meanwhile
     Place(*nextStep);
     lastStep = nextStep;

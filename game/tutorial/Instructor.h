@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -32,6 +33,7 @@ class Instructor final : public qe::Behaviour, public qe::IAnimationEventReceive
     ~Instructor() override;
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void Fields(qe::FieldVisitor& v) override;
     void OnAnimationEvent(const qe::AnimationEvent& e) override;
@@ -58,6 +60,10 @@ private:
     qe::Ref<TutorialStep> lastStep;
     bool hasLastStep = false;
     bool animationExited = false;
+    bool exiting = false;       // the exit animation was started and has not ended
+    uint64_t evaluations = 0;   // evaluations started; the newest one wins
+    bool inFlight = false;      // the newest evaluation has not finished
+    qe::Ref<TutorialStep> pendingStep;  // and the step it is bringing in
 };
 
 }  // namespace qx

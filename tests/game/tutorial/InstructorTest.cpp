@@ -137,14 +137,25 @@ TEST_F(InstructorTest, TheHighestPriorityTutorialWithAStepWinsAndTheSameStepChan
     EXPECT_EQ(stateChanges, changes);
     EXPECT_TRUE(qx::Instructor::IsActive(otherStep));
 
-    // The higher one has nothing to say: the lower one's step follows the exit animation.
+    // The higher one has nothing to say: the lower one's step follows the
+    // exit animation, also when asked again every frame meanwhile (as the
+    // HUD does while the tank is dry), and arrives once.
     high->step = nullptr;
     qx::Instructor::Trigger();
     Advance(1);
     EXPECT_TRUE(qx::Instructor::IsActive(otherStep)) << "the old step stays until its exit has played";
-    ASSERT_TRUE(Shows(targetStep));
-    Advance(2);
+    ASSERT_TRUE(AdvanceUntil(
+        [&] {
+            qx::Instructor::Trigger();
+            return qx::Instructor::IsActive(targetStep);
+        },
+        120));
+    for (int i = 0; i < 30; ++i) {
+        qx::Instructor::Trigger();
+        Advance(1);
+    }
     EXPECT_EQ(stateChanges, changes + 1);
+    EXPECT_TRUE(instructor->canvas->enabled());
 
     // Nobody has a step: the overlay goes and takes no more taps.
     low->step = nullptr;
