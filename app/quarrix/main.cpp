@@ -1,11 +1,14 @@
 // quarrix: the game.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "app/ArgumentChecks.h"
 #include "app/quarrix/FrameBenchmark.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
                    "Game server API base address, e.g. https://host/api/simple (default: $QX_SERVER; none: offline)");
     app.add_option("--results", results, "Game server results base address (default: $QX_RESULTS, else the server's host)");
     app.add_flag("--benchmark-idle", o.benchmarkIdle, "Benchmark with the vehicle standing instead of driven");
+    std::string audioOut;
+    app.add_option("--audio-out", audioOut, "Write what is heard to this WAV file instead of the sound card");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -99,10 +104,19 @@ int main(int argc, char** argv) {
     // The desktop advert provider shows the game's own house adverts.
     if (!o.noAds) qe::AdvertService::SetCurrent(std::make_unique<qx::HouseAdvertService>());
 
+    if (!audioOut.empty()) {
+        std::string error;
+        if (!qe::AudioSystem::RecordTo(audioOut, &error)) {
+            std::fprintf(stderr, "quarrix: --audio-out: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     qe::Application::SetPlaying(true);
     // Headless runs draw through SDL's offscreen driver (EGL, no display).
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     qe::Engine engine;
+    if (!audioOut.empty()) engine.GetSubsystem<qe::AudioSystem>();  // the recording starts with the game
     // Made with --no-render too: it then opens no window and touches no GL, but
     // still measures text for the UI and drops the UI's draw lists each frame.
     qe::RenderSystem* render = &engine.GetSubsystem<qe::RenderSystem>();
@@ -131,6 +145,18 @@ int main(int argc, char** argv) {
     if (o.benchmarkFrames > 0) {
         benchmark = std::make_unique<FrameBenchmark>(start, o.benchmarkFrames, o.benchmarkIdle);
         loop.afterFrame = [&] { return benchmark->AfterFrame(); };
+    }
+    if (!audioOut.empty() && loop.fixedStep) {
+        // The recording mixes in real time: fixed-step frames keep pace with it.
+        auto next = std::chrono::steady_clock::now();
+        const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / (loop.targetFrameRate > 0 ? loop.targetFrameRate : 60)));
+        auto inner = std::move(loop.afterFrame);
+        loop.afterFrame = [next, step, inner]() mutable {
+            next += step;
+            std::this_thread::sleep_until(next);
+            return inner ? inner() : true;
+        };
     }
     int rc = qe::RunMainLoop(engine, loop);
     if (benchmark && rc == 0) rc = benchmark->status();

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,7 @@
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/Level.h"
 #include "game/core/VehicleDescriptor.h"
+#include "game/audio/AudioManager.h"
 #include "game/ghosts/GhostVehicleRecorder.h"
 #include "game/hud/UIScript.h"
 #include "game/online/ServerEndpoints.h"
@@ -84,6 +87,7 @@ struct RunOptions {
     bool audio = false;  // open the sound device and mix (default: silent)
     std::string server;   // game server API base address (else $QX_SERVER; none: offline)
     std::string results;  // results base address (else $QX_RESULTS)
+    std::string audioOut;  // record what is heard to this WAV file
 };
 
 // The longest the end of a run waits for the server's answers.
@@ -246,7 +250,11 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     }
     if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Nobody listens to a simulation: no device, no mixing, unless asked for.
-    qe::AudioSystem::SetSilent(!o.audio);
+    qe::AudioSystem::SetSilent(!o.audio && o.audioOut.empty());
+    if (!o.audioOut.empty()) {
+        std::string error;
+        if (!qe::AudioSystem::RecordTo(o.audioOut, &error)) return Usage("--audio-out: " + error);
+    }
 
     // Frames advance a clock of their own, so real-time waits follow the run.
     double clock = 0;
@@ -257,6 +265,13 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     {
         qe::Engine engine;
         qe::RenderSystem& render = engine.GetSubsystem<qe::RenderSystem>();
+        // Heard rides get the game's music and effects, as after the intro.
+        if (o.audio || !o.audioOut.empty()) qx::AudioManager::SetTemplate(qe::ContentStore::LoadPrefab("Prefabs/AudioManager"));
+        if (!o.audioOut.empty()) engine.GetSubsystem<qe::AudioSystem>();  // the recording starts now
+        const auto recordingStart = std::chrono::steady_clock::now();
+        std::vector<double> coinTimes;  // seconds into the recording of each coin pick-up
+        int32_t coinsSeen = 0;
+        double rideStart = -1;  // seconds into the recording when the controls were taken
 
         std::shared_ptr<qx::Level> level = FindLevel(qx::GameManager::settings(), o.level);
         std::string vehicleId = o.vehicle;
@@ -320,6 +335,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
                 if (manager && manager->ui && started < 0) {
                     started = qe::Time::time();
+                    rideStart = clock;
                     if (o.autopilot) autopilot.ReadGround();
                 }
                 if (started >= 0) {
@@ -365,8 +381,16 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 }
                 // The last frame, also when the ride ended before the --screenshot-at time.
                 if (over && !o.screenshot.empty() && (o.screenshotAt < 0 || !pictured)) render.CaptureNextFrame();
+                if (manager && manager->coins > coinsSeen) {
+                    coinsSeen = manager->coins;
+                    coinTimes.push_back(clock);
+                }
                 clock += kFrame;
                 engine.Frame(kFrame, kFrame);
+                // The recording mixes in real time: frame n is heard n frames after the device opened.
+                if (!o.audioOut.empty())
+                    std::this_thread::sleep_until(recordingStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                       std::chrono::duration<double>(clock)));
             }
             if (stopSignal) {
                 status = kExitFailure;
@@ -445,6 +469,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     }
                     out["online"] = online;
                 }
+                if (!o.audioOut.empty()) out["audio"] = {{"file", o.audioOut}, {"rideStart", rideStart}, {"coinTimes", coinTimes}};
                 if (!o.ghostOut.empty()) {
                     auto* recorder = manager->ghostRecorder.get();
                     if (!recorder || !recorder->file || !recorder->file->Save(o.ghostOut)) {
@@ -524,6 +549,8 @@ qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContex
                     "Take the picture at this game time (seconds) instead of at the end")
         ->check(qx::app::ArgumentChecks::Number(0, kMaxSeconds));
     run->add_flag("--audio", options.audio, "Open the sound device and mix the ride's sound (default: silent)");
+    run->add_option("--audio-out", options.audioOut,
+                    "Record the ride's sound to this WAV file (runs in real time; the result lists coin pick-up times)");
     run->add_option("--data-dir", options.dataDir, "Folder for saved progress (default: a throw-away folder)")
         ->check(qx::app::ArgumentChecks::Folder());
     run->add_option("--cache-dir", options.cacheDir, "Folder for cached files (default: a throw-away folder)")

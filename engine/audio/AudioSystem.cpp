@@ -4,6 +4,10 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -16,6 +20,8 @@ namespace {
 AudioSystem* g_active = nullptr;
 std::string g_deviceName;
 bool g_silent = false;
+bool g_deviceOpened = false;
+std::string g_recordConfig;  // the config file written for a recording, removed once read
 // OpenAL Soft mixes up to 256 voices by default; keep some headroom.
 constexpr size_t MaxVoices = 224;
 }  // namespace
@@ -25,10 +31,48 @@ AudioSystem* AudioSystem::Active() { return g_active; }
 void AudioSystem::SetDeviceName(std::string name) { g_deviceName = std::move(name); }
 void AudioSystem::SetSilent(bool silent) { g_silent = silent; }
 
+bool AudioSystem::RecordTo(const std::string& wavFile, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    if (g_deviceOpened) return fail("a sound device is already open; a recording must be set up before it");
+    std::error_code ec;
+    fs::path wav = fs::absolute(wavFile, ec);
+    if (ec || wav.filename().empty()) return fail("\"" + wavFile + "\" is not a file name");
+    if (wav.string().find_first_of("\r\n") != std::string::npos) return fail("the file name has a line break");
+    {
+        std::ofstream probe(wav, std::ios::binary | std::ios::trunc);
+        if (!probe) return fail("cannot write " + wav.string());
+    }
+    fs::path conf = fs::temp_directory_path(ec) / ("quarrix-alsoft-" + std::to_string(::getpid()) + ".conf");
+    std::ofstream out(conf, std::ios::trunc);
+    // 16-bit stereo at 44.1 kHz: what a phone plays, and what sox reads anywhere.
+    out << "[general]\ndrivers=wave\nchannels=stereo\nfrequency=44100\nsample-type=int16\n"
+        << "[wave]\nfile=" << wav.string() << "\nbformat=false\n";
+    out.close();
+    if (!out) return fail("cannot write the sound configuration " + conf.string());
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    // An inherited driver list (tests set "null") would win over the file's.
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    g_recordConfig = conf.string();
+    g_deviceName.clear();
+    g_silent = false;
+    return true;
+}
+
 AudioSystem::AudioSystem() {
     g_active = this;
     if (g_silent) return;
     device_ = alcOpenDevice(g_deviceName.empty() ? nullptr : g_deviceName.c_str());
+    g_deviceOpened = true;
+    if (!g_recordConfig.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(g_recordConfig, ec);  // read once, when the library started
+        g_recordConfig.clear();
+        if (!device_) Log::Warning("The sound recording could not be started");
+    }
     if (!device_) {
         Log::Warning("No sound device could be opened; the game plays silently");
         return;

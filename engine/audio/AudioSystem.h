@@ -30,6 +30,13 @@ public:
     // Later systems open no device at all (tools, simulations): nothing is
     // mixed and sources keep time on silent clocks.
     static void SetSilent(bool silent);
+    // Later systems write what they play to a WAV file instead of a sound
+    // card (OpenAL Soft's "wave" back end, set up through a config file named
+    // by ALSOFT_CONF). It mixes in real time, so callers running faster than
+    // real time pace their frames. False with `error` set when the file can't
+    // be made, or when a device was already opened in this process (OpenAL
+    // Soft reads its configuration only once).
+    static bool RecordTo(const std::string& wavFile, std::string* error = nullptr);
 
     bool hasDevice() const { return context_ != nullptr; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -28,6 +29,10 @@
 #include "game/monetization/MonetizationManager.h"
 #include "game/monetization/WatchAdButton.h"
 #include "game/run/LevelManager.h"
+#include "game/tutorial/FirstLevelTutorial.h"
+#include "game/tutorial/InstructorOverlay.h"
+#include "game/tutorial/TutorialStep.h"
+#include "game/tutorial/UpgradeTutorial.h"
 
 namespace qx {
 namespace {
@@ -354,6 +359,13 @@ void BuildRefuelPrompt(qe::GameObject* root, UIScript* ui) {
     giveUp->onClick.AddListener([self] {
         if (self) self->GiveUp();
     });
+    // Starting over is always on offer once the tank is dry (the way out
+    // before refuels are offered).
+    auto* restart = Ui::Button(panel, "Restart", HudText::GetUpper("pause.restart", "Restart"), {0.5f, 0.5f},
+                               {0.5f, 1}, {0, -126}, {240, 60}, kAccent, 24);
+    restart->onClick.AddListener([self] {
+        if (self) self->Restart(true);
+    });
     panel->SetActive(false);
     ui->refuelPromptPanel = panel;
     ui->refuelPrompt = prompt;
@@ -473,6 +485,8 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
     stars->star1 = MakeStarItem(starsRow, 0);
     stars->star2 = MakeStarItem(starsRow, 1);
     stars->star3 = MakeStarItem(starsRow, 2);
+    for (const char* clip : {"Sounds/star1", "Sounds/star2", "Sounds/star3"})
+        stars->audioClips.push_back(qe::AudioClip::Load(clip));
     ui->stars = stars;
 
     auto stat = [&](const std::string& name, const std::string& shape, vec4 color, float x) {
@@ -595,6 +609,39 @@ void BuildDuelEnd(qe::GameObject* root, UIScript* ui) {
     });
     panel->SetActive(false);
     ui->duelEndPanel = panel;
+    ui->winSound = qe::AudioClip::Load("Sounds/win");
+    ui->loseSound = qe::AudioClip::Load("Sounds/lose");
+}
+
+// The instructor over the HUD and the tutorials whose steps are on it.
+void BuildTutorials(qe::GameObject* root, UIScript* ui) {
+    auto step = [](qe::GameObject* go, const char* key, float size) {
+        auto* s = go->AddComponent<TutorialStep>();
+        s->textKey = key;
+        s->size = size;
+        return s;
+    };
+    auto find = [](qe::GameObject* parent, const std::string& path) -> qe::GameObject* {
+        qe::Transform* t = parent ? parent->transform()->Find(path) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    };
+    qe::GameObject* outOfFuelRestart = find(ui->refuelPromptPanel.get(), "Restart");
+    qe::GameObject* retry = find(ui->gameOverPanel.get(), "Result/Restart");
+    qe::GameObject* garage = find(ui->gameOverPanel.get(), "Result/Garage");
+    auto* first = root->AddComponent<FirstLevelTutorial>();
+    first->priority = 20;
+    if (outOfFuelRestart) first->restart = step(outOfFuelRestart, "tutorial.restart", 270);
+    if (ui->nextButton) first->next = step(ui->nextButton.get(), "tutorial.next", 220);
+    if (retry) {
+        first->end = step(retry, "tutorial.end", 220);
+        ui->retryTutorialStep = first->end.get();
+    }
+    auto* upgrade = root->AddComponent<UpgradeTutorial>();
+    upgrade->priority = 10;
+    upgrade->finish = ui->gameOverPanel;
+    if (garage) upgrade->garage = step(garage, "tutorial.garage", 220);
+    if (retry) upgrade->restart = step(retry, "tutorial.retry", 220);
+    InstructorOverlay::Build(40);
 }
 
 void BuildGameUI(qe::Scene&) {
@@ -623,6 +670,7 @@ void BuildGameUI(qe::Scene&) {
     BuildPause(canvasObject, ui);
     BuildGameOver(canvasObject, ui);
     BuildDuelEnd(canvasObject, ui);
+    BuildTutorials(canvasObject, ui);
     ui->BindControls();
     ui->SwitchControls();
 }

@@ -4,13 +4,14 @@
 #include "game/core/Level.h"
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/online/ServerManager.h"
+#include "game/tutorial/Instructor.h"
 
 namespace qx {
 
 void HudSeams::OpenStore(int32_t, const std::shared_ptr<Level>&, const std::string&, std::function<void(bool)> callback) {
     if (callback) callback(false);
 }
-void HudSeams::TriggerInstructor() {}
+void HudSeams::TriggerInstructor() { Instructor::Trigger(); }
 void HudSeams::ShowLeaderboard(const std::shared_ptr<Level>& level, const qe::Guid& ride) {
     // The panel itself is not built yet; the board it shows is asked for (and cached) already.
     auto* server = ServerManager::instance();

@@ -353,6 +353,7 @@ void UIScript::GameDidEnd(const PlayerState::Score& score, PlayerState::Score::I
             if (self) self->refuelAds = watched;
         });
     }
+    if (retryTutorialStep) retryTutorialStep->SetEnabled(!completed);
     HudSeams::TriggerInstructor();
 }
 

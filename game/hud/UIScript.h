@@ -132,6 +132,9 @@ class UIScript : public qe::Behaviour {
     // Pause.
     qe::Ref<qe::GameObject> pausePanel;
     qe::Ref<qe::GameObject> restartButton;
+    // The end screen's tutorial step on its retry button: pointed at only
+    // after a ride that did not complete.
+    qe::Ref<qe::Behaviour> retryTutorialStep;
 
     // End of the run.
     qe::Ref<qe::GameObject> gameOverPanel;

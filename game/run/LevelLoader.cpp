@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Format.h"
@@ -273,7 +274,10 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     manager->leftLimit = map.Float("leftLimit", -15);
     manager->targetCoinValue = static_cast<int32_t>(map.Float("targetCoinValue", 0));
     manager->particleColor = ParseColor(map.String("particleColor", ""), manager->particleColor);
-    manager->themeClip = qe::AudioClip::Load("Sounds/Music/gameplay");
+    // Each world has its own theme ("Sounds/Music/forest" for "forest03").
+    const std::string world = map.name.substr(0, map.name.find_last_not_of("0123456789") + 1);
+    const std::string theme = "Sounds/Music/" + world;
+    manager->themeClip = qe::AudioClip::Load(qe::ContentStore::Exists(theme) ? theme : "Sounds/Music/forest");
     manager->coinAudioClip = qe::AudioClip::Load("Sounds/coin");
     manager->fuelCanAudioClip = qe::AudioClip::Load("Sounds/fuel_can");
     manager->fuelWarningClip = qe::AudioClip::Load("Sounds/fuel_warning");
@@ -302,6 +306,10 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
         go->transform()->SetParent(levelGo->transform(), false);
         auto* source = go->AddComponent<qe::AudioSource>();
         source->playOnAwake = false;
+        // The run's sounds are effects: the effects switch and muting reach them.
+        std::string group;
+        if (auto mixer = qe::AudioMixer::FromReference("Audio/MainMixer#SFX", group))
+            source->outputAudioMixerGroup = mixer->FindGroup(group);
         return source;
     };
     manager->sfxAudioSource = addSource("Effects");

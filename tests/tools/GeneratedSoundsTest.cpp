@@ -41,8 +41,11 @@ const SoundCase kSounds[] = {
     {"Sounds/click", false, 1, 0.02f, 0.2f, 0.3f},
     {"Sounds/win", false, 1, 1.0f, 4.0f, 0.5f},
     {"Sounds/lose", false, 1, 1.0f, 4.0f, 0.5f},
+    {"Sounds/star1", false, 1, 0.3f, 1.0f, 0.5f},
+    {"Sounds/star3", false, 1, 0.3f, 1.0f, 0.5f},
     {"Sounds/Music/menu", true, 2, 20.0f, 60.0f, 0.3f},
-    {"Sounds/Music/gameplay", true, 2, 20.0f, 60.0f, 0.3f},
+    {"Sounds/Music/intro", true, 2, 20.0f, 60.0f, 0.3f},
+    {"Sounds/Music/forest", true, 2, 20.0f, 60.0f, 0.3f},
 };
 
 // The file's samples mixed to mono.
@@ -164,7 +167,7 @@ TEST_F(GeneratedSoundSetTest, EngineLoopsAreEquallyLoud) {
 
 // Music sits under the effects: about -18 dBFS, never at full scale.
 TEST_F(GeneratedSoundSetTest, MusicIsQuieterThanTheEffects) {
-    for (const char* path : {"Sounds/Music/menu", "Sounds/Music/gameplay"}) {
+    for (const char* path : {"Sounds/Music/menu", "Sounds/Music/intro", "Sounds/Music/forest"}) {
         auto file = qe::ContentStore::File(path);
         ASSERT_TRUE(file) << path;
         Samples s = Read(*file);
@@ -184,7 +187,7 @@ TEST_F(GeneratedSoundSetTest, GenerationIsDeterministic) {
     const auto synth = std::filesystem::path(QX_TOOL_PATH).parent_path() / "tools" / "qx_synth";
     ASSERT_TRUE(std::filesystem::exists(synth)) << synth;
     const auto out = cacheDir() / "regenerated";
-    const std::string command = "\"" + synth.string() + "\" \"" + out.string() + "\"";
+    const std::string command = "\"" + synth.string() + "\" \"" + out.string() + "\" intro forest";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const SoundCase& c : kSounds) {
         auto built = qe::ContentStore::File(c.path);

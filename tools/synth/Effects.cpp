@@ -295,4 +295,19 @@ Buffer Lose() {
     return Finish(out, 0.7f, 0.002, 0.1);
 }
 
+// An earned star popping in: a sparkling bell, a step higher for each of
+// the three stars (C6, E6, G6), with a quick upward glint before it.
+Buffer Star(int index) {
+    Buffer out(Samples(0.7), 0.0f);
+    const double notes[3] = {1047, 1319, 1568};
+    const double f = notes[std::clamp(index, 0, 2)];
+    Glide(out, 0.0, 0.05, SineTable(), [f](double t) { return f * (1.5 + 0.5 * t / 0.05); },
+          [](double t) { return Hann(t / 0.05); }, 0.25);
+    Partial(out, 0.03, f, 0.28, 0.6);
+    Partial(out, 0.03, f * 2.0, 0.14, 0.22);
+    Partial(out, 0.03, f * 3.02, 0.07, 0.12);
+    Partial(out, 0.03, f * 4.1, 0.04, 0.08);
+    return Finish(out, 0.7f);
+}
+
 }  // namespace synth

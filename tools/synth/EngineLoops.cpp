@@ -16,6 +16,7 @@ struct EngineRecipe {
     double hiss;           // exhaust noise after each firing
     double unevenness;     // random variation of each firing
     double rumble;         // half-order throb
+    double tone;           // level of the firing tone's harmonics (what makes the pitch heard)
     uint64_t seed;
 };
 
@@ -47,10 +48,16 @@ Buffer MakeEngine(const EngineRecipe& r) {
     Buffer mid = Circular(excitation, Biquad::BandPass(r.midHz, r.midQ));
     Buffer high = Circular(excitation, Biquad::BandPass(r.highHz, r.highQ));
     Buffer out(n);
+    const double bodyRms = std::max(static_cast<double>(Rms(body)), 1e-6);
     for (size_t i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / SampleRate;
         double throb = 1.0 + r.rumble * std::sin(TwoPi * (r.firingHz / 2) * t);
-        out[i] = static_cast<float>((body[i] * r.bodyLevel + mid[i] * r.midLevel + high[i] * r.highLevel) * throb);
+        // The firing note and its first overtones, falling off like a buzzy
+        // exhaust; whole multiples of the firing rate keep the loop seamless.
+        double note = 0;
+        for (int k = 1; k <= 8; ++k) note += std::sin(TwoPi * r.firingHz * k * t + 0.7 * k) / (k * (k > 2 ? 1.6 : 1.0));
+        out[i] = static_cast<float>((body[i] * r.bodyLevel + mid[i] * r.midLevel + high[i] * r.highLevel) * throb +
+                                    r.tone * bodyRms * note * throb);
     }
     // Muffler, then a little grit.
     out = Circular(out, Biquad::LowPass(2600, 0.7));
@@ -69,11 +76,11 @@ Buffer MakeEngine(const EngineRecipe& r) {
 }  // namespace
 
 Buffer EngineIdle() {
-    return MakeEngine({30, 85, 260, 900, 1.5, 2.5, 1.5, 1.0, 0.55, 0.12, 0.35, 0.10, 0.25, 11});
+    return MakeEngine({30, 85, 260, 900, 1.5, 2.5, 1.5, 1.0, 0.55, 0.12, 0.2, 0.10, 0.25, 0.9, 11});
 }
 
 Buffer EngineHigh() {
-    return MakeEngine({60, 140, 520, 1700, 1.5, 2.0, 1.2, 0.9, 0.7, 0.3, 0.5, 0.06, 0.12, 12});
+    return MakeEngine({60, 140, 520, 1700, 1.5, 2.0, 1.2, 0.9, 0.6, 0.2, 0.22, 0.06, 0.12, 0.9, 12});
 }
 
 }  // namespace synth

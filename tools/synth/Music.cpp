@@ -298,10 +298,10 @@ Stereo MenuMusic() {
     return track.Master();
 }
 
-// Gameplay: a bright, driving tune in A minor at 128 beats a minute, with a
+// Forest: a bright, driving tune in A minor at 128 beats a minute, with a
 // pumping octave bass, a sixteenth-note arpeggio, a pad and a four-on-the-
 // floor beat.
-Stereo GameplayMusic() {
+Stereo ForestTheme() {
     Track track(128, 16);
     Rng rng(91);
     const Chord Am{{57, 60, 64}, 45}, F{{57, 60, 65}, 41}, C{{55, 60, 64}, 48}, G{{55, 59, 62}, 43},
@@ -366,6 +366,133 @@ Stereo GameplayMusic() {
         track.Place(Lead(MidiToHz(n.midi), track.Seconds(n.length) * 0.85, true), n.beat, 0.26, 0.05, 0.3);
     track.Reverb(0.25f);
     return track.Master();
+}
+
+// Intro: a bouncy first-ride tune in D major at 116 beats a minute: plucked
+// chords on the off-beats, a walking bass, light drums and a whistled lead
+// that a bell answers at the end of each phrase.
+Stereo IntroTheme() {
+    Track track(116, 16);
+    Rng rng(71);
+    const Chord D{{62, 66, 69}, 38}, A{{61, 64, 69}, 45}, Bm{{62, 66, 71}, 47}, G{{62, 67, 71}, 43},
+        Em{{59, 64, 67}, 40}, A7{{61, 64, 67}, 45};
+    const Chord* bars[16] = {&D, &A, &Bm, &G, &D, &A, &G, &A, &Bm, &G, &D, &A, &Em, &G, &A, &A7};
+    for (int bar = 0; bar < 16; ++bar) {
+        const Chord& c = *bars[bar];
+        double b0 = bar * 4.0;
+        // Off-beat chord plucks, a skank that keeps the tune light.
+        for (int e = 1; e < 8; e += 2)
+            for (size_t k = 0; k < c.notes.size(); ++k)
+                track.Place(Arp(MidiToHz(c.notes[k] + 12), track.Seconds(0.3)), b0 + e * 0.5 + 0.006 * static_cast<double>(k),
+                            0.07, -0.35 + 0.35 * static_cast<double>(k), 0.3);
+        for (size_t k = 0; k < c.notes.size(); ++k)
+            track.Place(EPiano(MidiToHz(c.notes[k]), track.Seconds(1.8)), b0, 0.1, 0.3 - 0.3 * static_cast<double>(k), 0.3);
+        // Walking bass: root, third, fifth, a step toward the next bar.
+        const Chord& n = *bars[(bar + 1) % 16];
+        double root = c.bass, next = n.bass, approach = next + (next > root ? -1 : 1);
+        const double walk[4] = {root, root + (c.notes[1] - c.notes[0] > 3 ? 4 : 3), root + 7, approach};
+        for (int q = 0; q < 4; ++q)
+            track.Place(Bass(MidiToHz(walk[q]), track.Seconds(0.8), 0.5), b0 + q, q == 0 ? 0.46 : 0.38, 0, 0.05);
+        // Drums: kick on one and three, snare on two and four, shuffled hats.
+        track.Place(Kick(rng), b0, 0.7, 0, 0);
+        track.Place(Kick(rng), b0 + 2, 0.6, 0, 0);
+        if (bar % 2 == 1) track.Place(Kick(rng), b0 + 3.5, 0.4, 0, 0);
+        track.Place(Snare(rng), b0 + 1, 0.3, 0.05, 0.3);
+        track.Place(Snare(rng), b0 + 3, 0.3, 0.05, 0.3);
+        for (int e = 0; e < 8; ++e)
+            track.Place(Hat(rng, 0.03), b0 + e * 0.5 + (e % 2 ? 0.08 : 0), (e % 2 ? 0.06 : 0.09) * rng.Range(0.85, 1.15), 0.35, 0.1);
+        if (bar == 0 || bar == 8) track.Place(Crash(rng), b0, 0.12, -0.3, 0.3);
+        if (bar == 15)
+            for (int f = 0; f < 4; ++f) track.Place(Snare(rng), b0 + 3 + f * 0.25, 0.14 + 0.05 * f, 0.05, 0.3);
+    }
+    const Note melody[] = {
+        // A: a rising call and its answer
+        {0, 0.5, 69}, {0.5, 0.5, 74}, {1, 1, 78}, {2, 0.5, 76}, {2.5, 0.5, 74}, {3, 1, 73},
+        {4, 1.5, 76}, {5.5, 0.5, 73}, {6, 2, 69},
+        {8, 0.5, 71}, {8.5, 0.5, 74}, {9, 1, 78}, {10, 0.5, 79}, {10.5, 0.5, 78}, {11, 1, 74},
+        {12, 1, 74}, {13, 0.5, 71}, {13.5, 0.5, 74}, {14, 2, 79},
+        {16, 0.5, 69}, {16.5, 0.5, 74}, {17, 1, 78}, {18, 0.5, 81}, {18.5, 0.5, 78}, {19, 1, 76},
+        {20, 1.5, 76}, {21.5, 0.5, 73}, {22, 1, 69}, {23, 1, 73},
+        {24, 1, 74}, {25, 0.5, 71}, {25.5, 0.5, 74}, {26, 1, 79}, {27, 1, 78},
+        {28, 1.5, 76}, {29.5, 0.5, 78}, {30, 2, 76},
+        // B: higher, then home
+        {32, 1, 78}, {33, 0.5, 81}, {33.5, 0.5, 83}, {34, 1, 81}, {35, 1, 78},
+        {36, 1, 79}, {37, 0.5, 78}, {37.5, 0.5, 76}, {38, 2, 74},
+        {40, 0.5, 74}, {40.5, 0.5, 78}, {41, 1, 81}, {42, 1, 86}, {43, 0.5, 85}, {43.5, 0.5, 83},
+        {44, 2, 81}, {46, 1, 78}, {47, 1, 76},
+        {48, 1, 76}, {49, 0.5, 79}, {49.5, 0.5, 83}, {50, 1, 79}, {51, 1, 76},
+        {52, 1, 79}, {53, 0.5, 78}, {53.5, 0.5, 79}, {54, 1, 83}, {55, 1, 81},
+        {56, 1.5, 81}, {57.5, 0.5, 78}, {58, 1, 76}, {59, 1, 73},
+        {60, 1, 76}, {61, 1, 73}, {62, 1, 69}, {63, 1, 73},
+    };
+    for (auto& n : melody) {
+        double hz = MidiToHz(n.midi);
+        track.Place(Lead(hz, track.Seconds(n.length) * 0.88, false), n.beat, 0.28, 0.05, 0.3);
+        // The bell answers the last note of every two-bar phrase.
+        if (std::fmod(n.beat, 8.0) >= 6.0 && std::fmod(n.beat, 8.0) < 6.5) track.Place(Bell(hz * 2), n.beat + 0.5, 0.08, 0.45, 0.5);
+    }
+    track.Reverb(0.3f);
+    return track.Master();
+}
+
+// Any other world: a tune made from the world's name. The name picks the
+// key, the tempo, a four-bar progression from a set of common ones and a
+// melody of chord tones on a repeating rhythm, phrased A A' B A.
+Stereo GeneratedTheme(const std::string& world) {
+    uint64_t seed = 1469598103934665603ull;
+    for (unsigned char ch : world) seed = (seed ^ ch) * 1099511628211ull;
+    Rng rng(seed);
+    const double bpm = 108 + std::floor(rng.Range(0, 28));
+    Track track(bpm, 16);
+    const int key = 55 + static_cast<int>(std::floor(rng.Range(0, 7)));  // G to C#
+    // Progressions as scale degrees of a major key (0 = I, 5 = vi ...).
+    const int progressions[][4] = {{0, 4, 5, 3}, {0, 5, 3, 4}, {5, 3, 0, 4}, {0, 3, 4, 3}, {0, 2, 3, 4}};
+    const int* prog = progressions[static_cast<size_t>(std::floor(rng.Range(0, 5))) % 5];
+    const int scale[7] = {0, 2, 4, 5, 7, 9, 11};
+    auto degree = [&](int d) { return key + scale[d % 7] + 12 * (d / 7); };
+    auto triad = [&](int root) { return std::vector<double>{double(degree(root)), double(degree(root + 2)), double(degree(root + 4))}; };
+    // A one-bar rhythm for the melody (beats, lengths), reused through the tune.
+    const double rhythms[][8] = {{0, 1, 1.5, 2, 3, -1}, {0, 0.5, 1, 2, 2.5, 3, -1}, {0, 1.5, 2, 3, 3.5, -1}};
+    const double* rhythm = rhythms[static_cast<size_t>(std::floor(rng.Range(0, 3))) % 3];
+    std::vector<std::vector<int>> phrases(3);  // A, A', B: melody degrees per note
+    for (auto& p : phrases)
+        for (int i = 0; i < 24; ++i) p.push_back(static_cast<int>(std::floor(rng.Range(0, 3))) * 2);
+    const int form[4] = {0, 1, 2, 0};
+    for (int bar = 0; bar < 16; ++bar) {
+        const int root = prog[bar % 4];
+        const auto chord = triad(root);
+        double b0 = bar * 4.0;
+        for (size_t k = 0; k < chord.size(); ++k)
+            track.Place(Pad(MidiToHz(chord[k]), track.Seconds(3.9), 0.004), b0, 0.06, -0.4 + 0.4 * static_cast<double>(k), 0.5);
+        for (int e = 0; e < 8; ++e)
+            track.Place(Bass(MidiToHz(degree(root) - 24 + (e % 4 == 3 ? 7 : 0)), track.Seconds(0.42), 0.6), b0 + e * 0.5,
+                        e % 2 ? 0.32 : 0.42, 0, 0.03);
+        for (int s = 0; s < 8; ++s)
+            track.Place(Arp(MidiToHz(chord[static_cast<size_t>(s % 3)] + 12), track.Seconds(0.2)), b0 + s * 0.5 + 0.25, 0.07,
+                        s % 2 ? 0.4 : -0.4, 0.3);
+        track.Place(Kick(rng), b0, 0.75, 0, 0);
+        track.Place(Kick(rng), b0 + 2, 0.65, 0, 0);
+        track.Place(Snare(rng), b0 + 1, 0.34, 0.05, 0.25);
+        track.Place(Snare(rng), b0 + 3, 0.34, 0.05, 0.25);
+        for (int e = 0; e < 8; ++e) track.Place(Hat(rng, 0.03), b0 + e * 0.5, e % 2 ? 0.06 : 0.09, 0.3, 0.1);
+        // Melody: the phrase's degrees on the bar's rhythm, on the chord's tones.
+        const auto& phrase = phrases[static_cast<size_t>(form[bar / 4])];
+        for (int i = 0; rhythm[i] >= 0 && i < 8; ++i) {
+            double end = rhythm[i + 1] >= 0 ? rhythm[i + 1] : 4.0;
+            int d = root + phrase[static_cast<size_t>((bar % 4) * 6 + i) % phrase.size()];
+            bool last = bar % 4 == 3 && rhythm[i + 1] < 0;
+            track.Place(Lead(MidiToHz(degree(last ? 7 : d) + 12), track.Seconds(end - rhythm[i]) * 0.85, true),
+                        b0 + rhythm[i], 0.26, 0.05, 0.3);
+        }
+    }
+    track.Reverb(0.28f);
+    return track.Master();
+}
+
+Stereo WorldTheme(const std::string& world) {
+    if (world == "forest") return ForestTheme();
+    if (world == "intro") return IntroTheme();
+    return GeneratedTheme(world);
 }
 
 }  // namespace synth

@@ -26,10 +26,15 @@ Buffer Splash();
 Buffer Click();
 Buffer Win();
 Buffer Lose();
+Buffer Star(int index);  // 0, 1, 2: the end screen's three stars
 
-// Music loops, one per mood.
+// Music loops: the menu's, and one theme for each world (a world without a
+// written theme gets one made from its name).
 Stereo MenuMusic();
-Stereo GameplayMusic();
+Stereo ForestTheme();
+Stereo IntroTheme();
+Stereo GeneratedTheme(const std::string& world);
+Stereo WorldTheme(const std::string& world);
 
 // Rotates a loop so it starts at an upward zero crossing (still seamless).
 void StartAtZeroCrossing(Buffer& loop);

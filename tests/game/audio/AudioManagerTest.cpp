@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
@@ -66,7 +68,7 @@ TEST_F(AudioManagerTest, StoredSwitchesApplyWithoutBeingRewritten) {
 TEST_F(AudioManagerTest, GameplayClipAndMute) {
     auto* audio = UseTemplate();
     ASSERT_NE(audio, nullptr);
-    auto theme = qe::AudioClip::Load("Sounds/Music/gameplay");
+    auto theme = qe::AudioClip::Load("Sounds/Music/forest");
     AudioManager::SetGameplayClip(theme);
     EXPECT_EQ(AudioManager::gameplayClip(), theme);
     AudioManager::SetMusicMode(qx::MusicMode::Gameplay);
@@ -77,6 +79,45 @@ TEST_F(AudioManagerTest, GameplayClipAndMute) {
     AudioManager::PlayClick();
     AudioManager::PlayClick();  // one-shots overlap
     EXPECT_EQ(audio->sfxAudioSource->oneShotCount(), 2);
+}
+
+// Music mode and muting pick the mixer's snapshot; each move takes half a
+// second of real time (so a paused game still fades), and unmuting returns
+// to the current mode's mix.
+TEST_F(AudioManagerTest, MusicModeAndMuteMoveTheMixerBetweenSnapshots) {
+    auto* audio = UseTemplate();
+    ASSERT_NE(audio, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* snapshot;
+    };
+    const Step steps[] = {
+        {"gameplay", [] { AudioManager::SetMusicMode(qx::MusicMode::Gameplay); }, "Gameplay"},
+        {"advert starts", [] { AudioManager::SetMute(true); }, "AudioOff"},
+        {"menu while muted", [] { AudioManager::SetMusicMode(qx::MusicMode::Menu); }, "AudioOff"},
+        {"advert ends", [] { AudioManager::SetMute(false); }, "Menu"},
+        {"gameplay again", [] { AudioManager::SetMusicMode(qx::MusicMode::Gameplay); }, "Gameplay"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        ASSERT_NE(audio->audioMixer->targetSnapshot(), nullptr) << s.what;
+        EXPECT_EQ(audio->audioMixer->targetSnapshot()->name(), s.snapshot) << s.what;
+        Advance(30, 0.02f);  // 0.6 s: the move is over
+    }
+    auto gameplay = audio->audioMixer->FindGroup("GameplayMusic"), menu = audio->audioMixer->FindGroup("MenuMusic");
+    ASSERT_TRUE(gameplay && menu);
+    EXPECT_FLOAT_EQ(gameplay->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(menu->volume(), -80.0f);
+
+    AudioManager::SetMusicMode(qx::MusicMode::Menu);
+    Advance(1, 0.0f, 0.25f);  // half way, in real time with the game time stopped
+    EXPECT_NEAR(menu->volume(), -40.0f, 1.0f);
+    EXPECT_NEAR(gameplay->volume(), -40.0f, 1.0f);
+    Advance(1, 0.0f, 0.25f);
+    EXPECT_FLOAT_EQ(menu->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(gameplay->volume(), -80.0f);
+    EXPECT_EQ(AudioManager::musicMode(), qx::MusicMode::Menu);
 }
 
 }  // namespace
