@@ -782,8 +782,91 @@ def rope_segment():
     write_png(os.path.join(OUT, "rope_segment.png"), w, h, shape_image(w, h, shade))
 
 
+def liquid(name, top, deep, alpha, sheen):
+    """A liquid area's box picture: v 0.5-1 the surface seen from above, 0-0.5
+    the front face, lighter near the top and darker below; it tiles sideways."""
+    w, h = 128, 128
+
+    def shade(x, y):
+        v = y / (h - 1)
+        u = x / w * 2 * math.pi
+        if v >= 0.5:
+            ripple = 0.5 + 0.5 * math.sin(u * 3 + v * 25) * math.sin(u * 7 - v * 13)
+            return mix(top, (1.0, 1.0, 1.0), sheen * ripple) + (alpha,)
+        t = v / 0.5
+        col = mix(deep, top, t ** 1.5)
+        # A bright line right under the surface.
+        if v > 0.46:
+            col = mix(col, (1.0, 1.0, 1.0), 0.35)
+        wave = 0.5 + 0.5 * math.sin(u * 2 + y * 0.15) * math.sin(u * 5 - y * 0.05)
+        col = mix(col, deep, 0.12 * wave)
+        return col + (alpha,)
+
+    os.makedirs(os.path.join(OUT, "Level"), exist_ok=True)
+    write_png(os.path.join(OUT, "Level", name + ".png"), w, h, shape_image(w, h, shade))
+
+
+def ice():
+    """An ice block's box picture: v 0.5-1 the top, 0-0.5 the front with cracks."""
+    w, h = 128, 128
+    light, mid, dark = (0.92, 0.97, 1.0), (0.70, 0.86, 0.96), (0.45, 0.66, 0.85)
+
+    def shade(x, y):
+        v = y / (h - 1)
+        u = x / w * 2 * math.pi
+        if v >= 0.5:
+            return mix(mid, light, 0.6 + 0.3 * math.sin(u * 4 + v * 9)) + (1.0,)
+        col = mix(dark, mid, 0.4 + 0.6 * v / 0.5)
+        crack = abs(math.sin(u * 3 + y * 0.08) + 0.6 * math.sin(u * 7 - y * 0.05))
+        if crack < 0.06:
+            col = mix(col, light, 0.8)
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Level"), exist_ok=True)
+    write_png(os.path.join(OUT, "Level", "ice.png"), w, h, shape_image(w, h, shade))
+
+
+def planks():
+    """Boards: the dock's strip (v 0.54-1 the deck, 0.46-0.54 the front edge,
+    0-0.46 the underside) and one bridge plank sprite."""
+    w, h = 256, 128
+    light, dark, gap = (0.70, 0.50, 0.30), (0.50, 0.34, 0.19), (0.22, 0.14, 0.08)
+
+    def wood(x, y):
+        grain = 0.5 + 0.5 * math.sin(y * 0.9 + math.sin(x * 0.05) * 3) * math.sin(x * 0.02 + y * 0.2)
+        return mix(dark, light, 0.35 + 0.5 * grain)
+
+    def dock(x, y):
+        v = y / (h - 1)
+        if v >= 0.54:
+            col = wood(x, y)
+            if x % 32 < 2:
+                col = gap
+            return col + (1.0,)
+        if v >= 0.46:
+            return mix(dark, gap, 0.3) + (1.0,)
+        return mix(gap, dark, 0.5) + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Level"), exist_ok=True)
+    write_png(os.path.join(OUT, "Level", "dock.png"), w, h, shape_image(w, h, dock))
+    pw, ph = 64, 12
+
+    def plank(x, y):
+        d = min(x, pw - 1 - x, y, ph - 1 - y)
+        col = wood(x * 3, y * 3)
+        if d < 1:
+            col = mix(col, gap, 0.7)
+        return col + (1.0,)
+
+    write_png(os.path.join(OUT, "Level", "plank.png"), pw, ph, shape_image(pw, ph, plank))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    liquid("water", (0.35, 0.65, 0.90), (0.08, 0.25, 0.50), 0.82, 0.25)
+    liquid("oil", (0.16, 0.14, 0.12), (0.03, 0.03, 0.03), 0.95, 0.15)
+    ice()
+    planks()
     coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
     coin("coin_silver", (0.95, 0.96, 0.98), (0.55, 0.58, 0.64))
     coin("coin_bronze", (0.93, 0.62, 0.36), (0.56, 0.3, 0.12))
