@@ -334,7 +334,8 @@ def build(level_id, design):
         d = p["depth"]
         if kind in ("pond", "dock"):
             # The surface a little below the banks' tops.
-            w.rect("items", "Water", (x0 + x1) / 2, base - 0.15 - (d - 0.15) / 2, x1 - x0, d - 0.15, name="water%d" % (n + 1))
+            w.rect("items", "Water", (x0 + x1) / 2, base - 0.15 - (d - 0.15) / 2, x1 - x0, d - 0.15, name="water%d" % (n + 1),
+                   props=[prop("drag", "float", p.get("drag", 2.5))])
         elif kind == "oil":
             w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1))
         if kind == "dock":
