@@ -202,7 +202,15 @@ void AddBackdrop(const LevelMap& map) {
     };
     // The strips of each picture, built once.
     static std::map<std::string, std::shared_ptr<qe::MeshData>> strips;
-    for (const Row& row : {Row{"Textures/Sky/hills_far", 70, -6, 14, 10.24f * 14}, Row{"Textures/Sky/hills_near", 32, -3, 7, 10.24f * 7}}) {
+    // The set named by the map's "sky" ("<sky>_far", "<sky>_near"); the hills otherwise.
+    const std::string sky = map.String("sky", "forest");
+    auto picture = [&sky](const char* row, const char* fallback) {
+        const std::string own = "Textures/Sky/" + sky + row;
+        return qe::ContentStore::Exists(own) ? own : std::string(fallback);
+    };
+    const std::string farPicture = picture("_far", "Textures/Sky/hills_far");
+    const std::string nearPicture = picture("_near", "Textures/Sky/hills_near");
+    for (const Row& row : {Row{farPicture.c_str(), 70, -6, 14, 10.24f * 14}, Row{nearPicture.c_str(), 32, -3, 7, 10.24f * 7}}) {
         if (!qe::ContentStore::Exists(row.texture)) continue;
         auto sprite = qe::Sprite::Load(row.texture);
         auto& mesh = strips[row.texture];
@@ -453,7 +461,10 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
         if (texture) texture->wrapMode = qe::WrapMode::Repeat;
         return texture;
     };
-    std::shared_ptr<qe::Texture> groundTexture = repeating("Textures/Ground/grass");
+    // The map's "ground" names the picture ("sand" for the beach); grass otherwise.
+    const std::string groundPath = "Textures/Ground/" + map.String("ground", "grass");
+    std::shared_ptr<qe::Texture> groundTexture =
+        repeating(qe::ContentStore::Exists(groundPath) ? groundPath.c_str() : "Textures/Ground/grass");
     std::shared_ptr<qe::Texture> rockTexture = repeating("Textures/Ground/rock");
     if (!rockTexture) rockTexture = groundTexture;
 

@@ -46,7 +46,7 @@ LEVELS = {
         ("flat", 25, {}), ("hills", 70, dict(amp=1.8, wave=28)), ("bumps", 30, dict(amp=0.35, wave=4)),
         ("climb", 50, dict(rise=10)), ("hills", 60, dict(amp=1.5, wave=22)), ("climb", 50, dict(rise=-9)),
         ("ramp", 30, dict(height=1.6)), ("flat", 25, {})]),
-    "beacheasy01": dict(seed=31, sky="forest", world="beach", sections=[
+    "beacheasy01": dict(seed=31, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
         ("flat", 25, {}), ("hills", 50, dict(amp=1.0, wave=25)), ("flat", 6, {}), ("pond", 16, dict(depth=1.2)),
         ("flat", 10, {}), ("hills", 40, dict(amp=1.2, wave=20)), ("flat", 6, {}), ("dock", 20, dict(depth=2.0)),
         ("flat", 12, {}), ("bridge", 9, dict(depth=4.0)), ("flat", 12, {}), ("hills", 50, dict(amp=1.4, wave=25)),
@@ -398,7 +398,7 @@ def build(level_id, design):
     px = 4.0
     covered = [(t0 - 2, t1 + 2) for t0, t1, _ in tunnels(design["sections"])]
     while px < end:
-        kind = rng.choices(PROPS, weights=[5, 3, 3, 2])[0]
+        kind = rng.choices(PROPS, weights=design.get("props", [5, 3, 3, 2]))[0]
         z = rng.uniform(2.5, 9.0)
         scale = rng.uniform(0.8, 1.4)
         if not any(a <= px <= b for a, b in covered):
@@ -418,6 +418,8 @@ def build(level_id, design):
         prop("targetCoinValue", "int", max(target_coins, 500)),
         prop("particleColor", "color", "#ff8a6a43"),
     ]
+    if "ground" in design:
+        props.append(prop("ground", "string", design["ground"]))
     doc = w.document(props, end)
     summary = dict(level=level_id, length=length_m, checkpoint1=checkpoints[0], checkpoint2=checkpoints[1],
                    groups=groups, targetCoinValue=max(target_coins, 500),

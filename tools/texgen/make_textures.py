@@ -715,6 +715,77 @@ def hills(name, colour, top, seed):
     write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
 
 
+def sand():
+    """The beach's ground strip, laid out like the grass one: rows 0.9-1 the
+    sand seen from above, 0.1-0.9 the front face (pale sand over darker, damp
+    layers with shells and pebbles), 0-0.1 the wet sand below."""
+    import random
+    w, h = 256, 512
+    rng = random.Random(9)
+    dry, pale, damp, wet = (0.93, 0.84, 0.62), (0.98, 0.92, 0.74), (0.78, 0.64, 0.42), (0.55, 0.44, 0.30)
+    pebbles = [(rng.uniform(0, w), rng.uniform(0.14 * h, 0.7 * h), rng.uniform(2, 5)) for _ in range(22)]
+
+    def shade(x, y):
+        v = y / (h - 1)
+        grain = 0.5 + 0.5 * math.sin(x * 1.7 + y * 0.9) * math.sin(x * 0.31 - y * 1.3)
+        if v >= 0.9:
+            return mix(dry, pale, 0.3 + 0.5 * grain) + (1.0,)
+        if v < 0.1:
+            return mix(wet, damp, 0.3 * grain) + (1.0,)
+        t = (v - 0.1) / 0.8
+        col = mix(damp, dry, t ** 0.7)
+        # Wind ripples in the layers.
+        col = mix(col, wet, 0.08 * (0.5 + 0.5 * math.sin(y * 0.25 + 2 * math.sin(x / w * 2 * math.pi * 2))))
+        col = mix(col, pale, 0.12 * grain)
+        for px, py, r in pebbles:
+            dx = min(abs(x - px), w - abs(x - px))
+            d = math.hypot(dx, y - py)
+            if d < r:
+                shell = mix((0.95, 0.90, 0.86), (0.70, 0.62, 0.58), max(0.0, min(1.0, (y - py) / r + 0.5)))
+                return mix(col, shell, coverage(d, r)) + (1.0,)
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Ground"), exist_ok=True)
+    write_png(os.path.join(OUT, "Ground", "sand.png"), w, h, shape_image(w, h, shade))
+
+
+def sea(name, water, foam, islands, seed):
+    """The beach backdrop: a strip of sea up to the horizon with islands
+    (far) or dunes with grass tufts (near); it tiles sideways."""
+    w, h = 1024, 256
+    rng_phase = [seed * 0.9, seed * 1.7, seed * 2.3]
+
+    def height(x):
+        t = x / w * 2 * math.pi
+        if islands:
+            bump = max(0.0, math.sin(3 * t + rng_phase[0])) ** 3 * 0.35 + max(0.0, math.sin(7 * t + rng_phase[1])) ** 4 * 0.15
+            return h * (0.30 + bump)
+        return h * (0.40 + 0.15 * math.sin(2 * t + rng_phase[0]) + 0.08 * math.sin(6 * t + rng_phase[1]) +
+                    0.03 * math.sin(17 * t + rng_phase[2]))
+
+    def shade(x, y):
+        hy = height(x)
+        if islands:
+            sea_top = 0.30 * h
+            if y <= sea_top:
+                t = y / sea_top
+                col = mix(water, foam, 0.15 + 0.25 * t + 0.1 * math.sin(x * 0.2 + y * 0.7))
+                return col + (1.0,)
+            if y > hy:
+                return None
+            return mix((0.45, 0.62, 0.45), (0.62, 0.74, 0.58), (y - sea_top) / max(1.0, hy - sea_top)) + (coverage(y, hy),)
+        if y > hy:
+            return None
+        t = y / max(1.0, hy)
+        col = mix(water, foam, t ** 1.5)
+        if hy - y < 6 and (x * 7 + int(y)) % 11 < 3:
+            col = mix(col, (0.45, 0.62, 0.30), 0.8)  # grass tufts along the crest
+        return col + (coverage(y, hy),)
+
+    os.makedirs(os.path.join(OUT, "Sky"), exist_ok=True)
+    write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
+
+
 def sign_board():
     """A wooden distance sign on a post; the distance is written over it."""
     w, h = 128, 128
@@ -887,6 +958,9 @@ def main():
     hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
     vehicles()
+    sand()
+    sea("beach_far", (0.16, 0.46, 0.70), (0.55, 0.80, 0.92), True, 3)
+    sea("beach_near", (0.80, 0.68, 0.46), (0.95, 0.88, 0.66), False, 4)
 
 
 if __name__ == "__main__":
