@@ -78,10 +78,11 @@ std::vector<std::string> LevelMapValidator::Check(const LevelMap& map) {
         problem("\"leftLimit\" must be a number from -" + Number(MaxLeftLimit) + " to " + Number(MaxLeftLimit));
 
     bool checkpoint[3] = {false, false, false};
-    size_t fuelCans = 0, coinSlots = 0, headlights = 0, areas = 0, bridges = 0, docks = 0, pumps = 0;
+    size_t fuelCans = 0, coinSlots = 0, headlights = 0, areas = 0, bridges = 0, docks = 0, pumps = 0, oil = 0;
     for (const LevelMap::Object& o : map.objects) {
         if (o.type == "Water" || o.type == "Oil" || o.type == "Ice" || o.type == "CollapsingPlatform") {
             ++areas;
+            if (o.type == "Oil") ++oil;
             if (!IsRectangle(o)) {
                 problem(o.Describe() + ": a " + o.type + " must be a rectangle with a width and a height" +
                         (o.type == "Water" || o.type == "Oil" ? " (its top edge is the surface)" : ""));
@@ -174,6 +175,7 @@ std::vector<std::string> LevelMapValidator::Check(const LevelMap& map) {
     };
     tooMany(areas, MaxAreas, "water, oil, ice and collapsing platform areas");
     tooMany(bridges, MaxBridges, "bridges");
+    tooMany(oil, MaxOilPools, "oil pools");
     tooMany(docks, MaxDocks, "docks");
     tooMany(pumps, MaxPumps, "oil pumps");
     if (coinSlots > MaxCoinSlots)

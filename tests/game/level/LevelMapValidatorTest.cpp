@@ -156,7 +156,7 @@ TEST(LevelMapValidatorTest, NamesMisplacedLevelObjects) {
         {20, "object 20: a Water must be a rectangle", [](nlohmann::json& o) { o["height"] = 0; }},
         {21, "object 21: a Oil must be a rectangle",
          [](nlohmann::json& o) { o["polyline"] = nlohmann::json::parse(R"([{"x":0,"y":0},{"x":9,"y":0}])"); }},
-        {21, "object 21: an Oil pool must be 1.4 to 500 units wide", [](nlohmann::json& o) { o["width"] = 32; }},
+        {21, "object 21: an Oil pool must be 1.4 to 200 units wide", [](nlohmann::json& o) { o["width"] = 32; }},
         {22, "object 22: a Ice must be a rectangle", point},
         {22, "object 22: ice's \"friction\" must be a number from 0 to 1",
          [](nlohmann::json& o) { SetProperty(o, "friction", 5); }},
@@ -170,7 +170,7 @@ TEST(LevelMapValidatorTest, NamesMisplacedLevelObjects) {
          [](nlohmann::json& o) { o["polyline"].push_back({{"x", 400}, {"y", 0}}); }},
         {25, "object 25: the bridge's second anchor is not at the end of a ground piece or dock",
          [](nlohmann::json& o) { o["polyline"][1]["x"] = 200; }},
-        {25, "object 25: a Bridge must be 0.1 to 200 units long",
+        {25, "object 25: a Bridge must be 0.1 to 100 units long",
          [](nlohmann::json& o) { o["polyline"][1] = {{"x", 1}, {"y", 0}}; }},
         {25, "object 25: \"plankMass\" must be a number", [](nlohmann::json& o) { SetProperty(o, "plankMass", 0); }},
         {24, "object 24: a Dock must be a polyline of at least two points",
@@ -189,14 +189,14 @@ TEST(LevelMapValidatorTest, NamesMisplacedLevelObjects) {
     }
     // Too many of a kind.
     nlohmann::json map = withObjects();
-    for (int i = 0; i < 201; ++i) {
+    for (int i = 0; i < 50; ++i) {
         nlohmann::json b = *Find(map, 25);
         b["id"] = 1000 + i;
         Objects(map).push_back(b);
     }
     auto problems = Check(map);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "forest09: 202 bridges; a level may have at most 200");
+    EXPECT_EQ(problems[0], "forest09: 51 bridges; a level may have at most 50");
 }
 
 // Every shipped map is read and passes unchanged.

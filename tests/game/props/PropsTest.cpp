@@ -24,6 +24,7 @@
 #include "game/props/SwapChildUVs.h"
 #include "game/props/TrackNumberSign.h"
 #include "game/props/TriggerDestroy.h"
+#include "game/run/LevelManager.h"
 #include "game/vehicles/VehicleLayers.h"
 #include "support/EngineFixture.h"
 #include "support/PhysicsScene.h"
