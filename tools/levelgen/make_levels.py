@@ -52,6 +52,19 @@ LEVELS = {
         ("flat", 12, {}), ("bridge", 9, dict(depth=4.0)), ("flat", 12, {}), ("hills", 50, dict(amp=1.4, wave=25)),
         ("flat", 6, {}), ("ice", 24, dict(depth=0.6)), ("flat", 10, {}), ("pond", 20, dict(depth=1.5)),
         ("flat", 10, {}), ("hills", 40, dict(amp=1.0, wave=20)), ("flat", 20, {})]),
+    "beacheasy02": dict(seed=32, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 60, dict(amp=1.6, wave=24)), ("flat", 6, {}), ("dock", 24, dict(depth=2.2)),
+        ("flat", 8, {}), ("pond", 20, dict(depth=1.4)), ("flat", 8, {}), ("climb", 40, dict(rise=6)),
+        ("flat", 10, {}), ("bridge", 11, dict(depth=5.0)), ("flat", 10, {}), ("hills", 50, dict(amp=1.8, wave=22)),
+        ("climb", 40, dict(rise=-6)), ("flat", 6, {}), ("pond", 24, dict(depth=1.6)), ("flat", 8, {}),
+        ("ramp", 30, dict(height=1.6)), ("flat", 6, {}), ("dock", 30, dict(depth=2.4)), ("flat", 20, {})]),
+    "beacheasy03": dict(seed=33, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 30, dict(amp=0.35, wave=4)), ("hills", 60, dict(amp=2.0, wave=26)),
+        ("flat", 6, {}), ("pond", 28, dict(depth=1.6)), ("flat", 8, {}), ("bridge", 10, dict(depth=4.0)),
+        ("flat", 8, {}), ("dock", 26, dict(depth=2.4)), ("flat", 10, {}), ("climb", 50, dict(rise=8)),
+        ("ice", 20, dict(depth=0.6)), ("flat", 8, {}), ("bridge", 12, dict(depth=6.0)), ("flat", 8, {}),
+        ("climb", 50, dict(rise=-8)), ("hills", 60, dict(amp=2.2, wave=30)), ("flat", 6, {}),
+        ("pond", 30, dict(depth=1.8)), ("flat", 20, {})]),
     "forest01": dict(seed=21, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 120, dict(amp=2.0, wave=32)), ("climb", 60, dict(rise=12)),
         ("hills", 80, dict(amp=1.6, wave=20)), ("ramp", 35, dict(height=2.0)), ("climb", 60, dict(rise=-10)),
