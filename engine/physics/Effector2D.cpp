@@ -41,8 +41,10 @@ void Effector2D::RefreshColliders() {
 void Effector2D::CollectTargets(std::vector<Collider2D*>& out) const {
     out.clear();
     if (!gameObject()) return;
-    for (Collider2D* mine : gameObject()->GetComponents<Collider2D>()) {
-        if (!mine->usedByEffector() || !mine->isActiveAndEnabled()) continue;
+    // Walks the components in place: this runs every step and allocates nothing.
+    for (const auto& component : gameObject()->components()) {
+        auto* mine = dynamic_cast<Collider2D*>(component.get());
+        if (!mine || !mine->usedByEffector() || !mine->isActiveAndEnabled()) continue;
         for (b2Fixture* f : mine->fixtures()) {
             for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
                 b2Contact* c = e->contact;
