@@ -52,11 +52,20 @@ void OilPump::Start() {
     time_ = qe::Random::Range(-0.4f, 0.4f);
     const float back = 0.05f * static_cast<float>(distanceIndex);
     transform()->SetLocalScale(transform()->localScale() * qe::Random::Range(0.9f - back, 1.1f - back));
+    for (qe::Renderer* r : gameObject()->GetComponentsInChildren<qe::Renderer>(true)) renderers_.emplace_back(r);
     if (distanceIndex != 0)
         for (qe::Transform* t : {transform(), balast.get(), handle.get(), motor.get()}) UseTextureSet(t, distanceIndex);
 }
 
+bool OilPump::Seen() const {
+    for (const auto& r : renderers_)
+        if (r && r->isVisible()) return true;
+    return false;
+}
+
 void OilPump::Update() {
+    // Visibility reaches only behaviours beside a renderer: a pump drawn by its parts asks them.
+    if (!GetComponent<qe::Renderer>()) running_ = Seen();
     if (!running_) return;
     time_ = Advance(time_, qe::Time::deltaTime());
     if (motor) motor->SetLocalEulerAngles({0, 0, -57.29578f * time_});

@@ -1,13 +1,16 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 
 namespace qx {
 
 // The nodding oil pump of oil fields: its motor turns, the balance beam rocks
 // and the handle swings, faster through the lower half of the cycle; pumps
 // further back are smaller and use a more distant texture set. It moves only
-// while on screen.
+// while on screen (its own renderer, or any of its parts').
 class OilPump final : public qe::Behaviour {
     QE_COMPONENT(OilPump)
 
@@ -30,6 +33,9 @@ class OilPump final : public qe::Behaviour {
     bool running() const { return running_; }
 
 private:
+    // Whether any part of the pump is on screen (its parts carry the renderers).
+    bool Seen() const;
+    std::vector<qe::Ref<qe::Renderer>> renderers_;
     float time_ = 0.0f;
     bool running_ = false;
 };

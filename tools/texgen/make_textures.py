@@ -786,6 +786,29 @@ def sea(name, water, foam, islands, seed):
     write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
 
 
+def oil_pump():
+    """The nodding oil pump's parts (y counts up from the bottom): the A-frame
+    with its base, the walking beam with the horse head at its left end, the
+    counterweight crank and the motor housing."""
+    steel, dark, red = (0.42, 0.44, 0.48), (0.25, 0.26, 0.29), (0.78, 0.22, 0.16)
+    c = Canvas(128, 160)
+    c.shape(sd_box(64, 8, 60, 7, 2), dark)
+    c.shape(sd_union(sd_segment(30, 14, 64, 150, 5), sd_segment(98, 14, 64, 150, 5), sd_segment(40, 60, 88, 60, 3)), steel)
+    c.shape(sd_circle(64, 150, 7), dark)
+    c.save(os.path.join(OUT, "Level", "pump_frame.png"))
+    c = Canvas(256, 48)
+    c.shape(sd_union(sd_box(140, 24, 110, 8, 2), sd_polygon([(6, 2), (40, 10), (40, 38), (6, 46)], 2)), red)
+    c.save(os.path.join(OUT, "Level", "pump_beam.png"))
+    c = Canvas(96, 96)
+    c.shape(sd_union(sd_box(48, 48, 8, 44, 3), sd_circle(48, 12, 14)), dark)
+    c.shape(sd_circle(48, 48, 6), steel)
+    c.save(os.path.join(OUT, "Level", "pump_crank.png"))
+    c = Canvas(64, 48)
+    c.shape(sd_box(32, 24, 28, 20, 4), steel)
+    c.shape(sd_box(32, 30, 20, 4, 1), dark)
+    c.save(os.path.join(OUT, "Level", "pump_motor.png"))
+
+
 def sign_board():
     """A wooden distance sign on a post; the distance is written over it."""
     w, h = 128, 128
@@ -959,6 +982,7 @@ def main():
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
     vehicles()
     sand()
+    oil_pump()
     sea("beach_far", (0.16, 0.46, 0.70), (0.55, 0.80, 0.92), True, 3)
     sea("beach_near", (0.80, 0.68, 0.46), (0.95, 0.88, 0.66), False, 4)
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/ContentStore.h"
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/BuoyancyEffector2D.h"
 #include "engine/physics/SpringJoint2D.h"
@@ -220,6 +221,25 @@ TEST_F(LiquidAndIceTest, ThePumpNodsFasterThroughTheLowerHalfOfItsCycle) {
         EXPECT_LE(pump->time(), 0.4f + 1e-5f);
         qe::DestroyImmediate(go);
     }
+}
+
+TEST_F(LiquidAndIceTest, TheShippedPumpNodsWhileOnScreen) {
+    qe::GameObject* tpl = qe::ContentStore::LoadPrefab("Prefabs/Level/oil_pump");
+    ASSERT_NE(tpl, nullptr);
+    auto* pump = qe::Instantiate(tpl)->GetComponent<qx::OilPump>();
+    ASSERT_NE(pump, nullptr);
+    ASSERT_TRUE(pump->balast && pump->handle && pump->motor);
+    Advance(3);
+    EXPECT_FALSE(pump->running()) << "no camera sees it";
+    const float still = pump->time();
+    Advance(5);
+    EXPECT_FLOAT_EQ(pump->time(), still);
+    CameraAt({0, 1});
+    Advance(30);
+    EXPECT_TRUE(pump->running());
+    EXPECT_NE(pump->time(), still);
+    EXPECT_NEAR(pump->motor->localEulerAngles().z, std::fmod(-57.29578f * pump->time() + 720.0f, 360.0f), 0.05f);
+    EXPECT_NEAR(std::remainder(pump->balast->localEulerAngles().z + 30.0f * std::sin(pump->time()), 360.0f), 0, 0.05f);
 }
 
 TEST_F(LiquidAndIceTest, IceIsASolidSlipperyBlock) {
