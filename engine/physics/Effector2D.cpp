@@ -1,9 +1,15 @@
 #include "engine/physics/Effector2D.h"
 
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsConvert.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace qe {
 
@@ -30,6 +36,30 @@ void Effector2D::RefreshColliders() {
     if (!gameObject()) return;
     for (Collider2D* c : gameObject()->GetComponents<Collider2D>())
         if (c->usedByEffector()) c->Refresh();
+}
+
+void Effector2D::CollectTargets(std::vector<Collider2D*>& out) const {
+    out.clear();
+    if (!gameObject()) return;
+    // Walks the components in place: this runs every step and allocates nothing.
+    for (const auto& component : gameObject()->components()) {
+        auto* mine = dynamic_cast<Collider2D*>(component.get());
+        if (!mine || !mine->usedByEffector() || !mine->isActiveAndEnabled()) continue;
+        for (b2Fixture* f : mine->fixtures()) {
+            for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
+                b2Contact* c = e->contact;
+                if (!c->IsTouching()) continue;
+                b2Fixture* fa = c->GetFixtureA();
+                b2Fixture* fb = c->GetFixtureB();
+                if (fa != f && fb != f) continue;
+                b2Fixture* theirs = fa == f ? fb : fa;
+                if (theirs->IsSensor() || theirs->GetBody()->GetType() != b2_dynamicBody) continue;
+                auto* o = phys::FromUserData<Collider2D>(theirs->GetUserData().pointer);
+                if (!o || o == mine || !o->gameObject() || !o->attachedRigidbody()) continue;
+                if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+            }
+        }
+    }
 }
 
 }  // namespace qe

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 
 namespace qe {
 
 class PhysicsWorld;
+class Collider2D;
 
 // Base of the effectors: they change how colliders marked "used by effector"
 // on the same object act on others. Effectors that push bodies (area force,
@@ -27,6 +29,10 @@ protected:
         : Behaviour(other), useColliderMask(other.useColliderMask), colliderMask(other.colliderMask) {}
     // Rebuilds the colliders of this object that use the effector.
     void RefreshColliders();
+    // The solid colliders of simulated dynamic bodies that overlap one of
+    // this object's colliders used by the effector (as of the last step),
+    // each once, in a stable order.
+    void CollectTargets(std::vector<Collider2D*>& out) const;
 
 private:
     friend class PhysicsWorld;

@@ -33,6 +33,12 @@ inline b2Transform PlanarPose(const Transform* t) {
     return b2Transform(b2Vec2(p.x, p.y), b2Rot(PlanarAngle(t)));
 }
 
+// A body's rotational inertia about its centre of mass (Box2D reports it about the body origin).
+inline float CentralInertia(const b2Body* b) {
+    b2Vec2 c = b->GetLocalCenter();
+    return b->GetInertia() - b->GetMass() * b2Dot(c, c);
+}
+
 template <class T>
 T* FromUserData(uintptr_t p) { return reinterpret_cast<T*>(p); }
 

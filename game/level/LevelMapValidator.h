@@ -21,6 +21,20 @@ public:
     static constexpr double MaxLeftLimit = 1000000; // metres
     static constexpr double MaxDensity = 1000;      // |slope| and |intercept| of the coin spawner
     static constexpr double MaxPropScale = 1000, MaxPropDepth = 10000;
+    // Level objects: how many of each kind, and how big one may be.
+    static constexpr size_t MaxAreas = 500;          // water, oil, ice and collapsing platforms together
+    static constexpr size_t MaxBridges = 50;
+    static constexpr size_t MaxOilPools = 20;
+    static constexpr size_t MaxDocks = 500;
+    static constexpr size_t MaxPumps = 500;
+    static constexpr double MaxAreaSize = 2000;      // width or height of an area, units
+    static constexpr double MaxOilWidth = 200;       // an oil pool's surface is a chain of points every 0.7 units
+    static constexpr double MinOilWidth = 1.4;       // two wave steps
+    static constexpr double MaxBridgeLength = 100;   // a plank a unit
+    static constexpr double BridgeAnchorReach = 1.5; // how near a bridge end must be to ground
+    static constexpr double MinDockThickness = 0.05, MaxDockThickness = 5;
+    static constexpr double MaxIceFriction = 1;
+    static constexpr double MaxPlankMass = 100;
 
     // Every problem found, each as "<map>: ..." naming the object; empty when
     // the map may be built.

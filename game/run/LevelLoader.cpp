@@ -24,8 +24,18 @@
 #include "engine/render/SpriteStrips.h"
 #include "engine/render/Texture.h"
 #include "game/camera/CameraScript.h"
+#include "engine/physics/PhysicsMaterial2D.h"
+#include "game/level/BridgeScript.h"
+#include "game/level/CollapsingPlatform.h"
+#include "game/level/DockScript.h"
+#include "game/level/IceScript.h"
+#include "game/level/LevelBoxMesh.h"
 #include "game/level/LevelMapValidator.h"
+#include "game/level/OilPump.h"
+#include "game/level/OilScript.h"
+#include "game/level/SleepingObject.h"
 #include "game/level/TerrainScript.h"
+#include "game/level/WaterScript.h"
 #include "game/run/BalloonScript.h"
 #include "game/run/BalloonSystem.h"
 #include "game/run/BillboardScript.h"
@@ -193,7 +203,15 @@ void AddBackdrop(const LevelMap& map) {
     };
     // The strips of each picture, built once.
     static std::map<std::string, std::shared_ptr<qe::MeshData>> strips;
-    for (const Row& row : {Row{"Textures/Sky/hills_far", 70, -6, 14, 10.24f * 14}, Row{"Textures/Sky/hills_near", 32, -3, 7, 10.24f * 7}}) {
+    // The set named by the map's "sky" ("<sky>_far", "<sky>_near"); the hills otherwise.
+    const std::string sky = map.String("sky", "forest");
+    auto picture = [&sky](const char* row, const char* fallback) {
+        const std::string own = "Textures/Sky/" + sky + row;
+        return qe::ContentStore::Exists(own) ? own : std::string(fallback);
+    };
+    const std::string farPicture = picture("_far", "Textures/Sky/hills_far");
+    const std::string nearPicture = picture("_near", "Textures/Sky/hills_near");
+    for (const Row& row : {Row{farPicture.c_str(), 70, -6, 14, 10.24f * 14}, Row{nearPicture.c_str(), 32, -3, 7, 10.24f * 7}}) {
         if (!qe::ContentStore::Exists(row.texture)) continue;
         auto sprite = qe::Sprite::Load(row.texture);
         auto& mesh = strips[row.texture];
@@ -221,6 +239,126 @@ void AddBackdrop(const LevelMap& map) {
             hill->transform()->SetLocalScale({row.scale, row.scale, 1});
         }
     }
+}
+
+std::shared_ptr<qe::Material> TexturedMaterial(const char* shader, const char* texture) {
+    auto material = qe::Material::Create(shader);
+    if (qe::ContentStore::Exists(texture)) {
+        auto t = qe::Texture::Load(texture);
+        if (t) t->wrapMode = qe::WrapMode::Repeat;
+        material->SetTexture("_MainTex", t);
+    }
+    return material;
+}
+
+std::shared_ptr<qe::PhysicsMaterial2D> PhysicsMaterial(const std::string& name) {
+    const std::string path = "PhysicsMaterials/" + name;
+    return qe::ContentStore::Exists(path) ? qe::ContentStore::Load<qe::PhysicsMaterial2D>(path) : nullptr;
+}
+
+// An area object (water, oil, ice) over a map rectangle: the object stands at
+// the middle of the rectangle's top edge, its box collider covers it. Built
+// inactive so the component's creation sees its settings.
+template <class T>
+T* AreaObject(const LevelMap::Object& object, const char* name, int layer) {
+    auto* go = qe::GameObject::Create(object.name.empty() ? name : object.name);
+    go->SetActive(false);
+    go->SetLayer(layer);
+    go->transform()->SetPosition({object.center().x, object.position.y, 0});
+    const glm::vec2 size = object.size;
+    auto* box = go->AddComponent<qe::BoxCollider2D>();
+    box->SetSize(size);
+    box->SetOffset({0, -size.y * 0.5f});
+    auto* area = go->AddComponent<T>();
+    area->rect = {-size.x * 0.5f, -size.y, size.x, size.y};
+    return area;
+}
+
+// Water, oil, ice, oil pumps, bridges, docks and collapsing platforms.
+bool BuildLevelObject(const LevelMap::Object& object, LevelManager* manager) {
+    const std::string& type = object.type;
+    if (type == "Water") {
+        auto* water = AreaObject<WaterScript>(object, "Water", qe::LayerMask::NameToLayer("Water"));
+        water->material = TexturedMaterial("Unlit/Transparent", "Textures/Level/water");
+        water->forceMagnitude = object.Float("force", water->forceMagnitude);
+        water->drag = object.Float("drag", water->drag);
+        water->waterSplashFX.path = "Prefabs/Level/water_splash";
+        water->sfx = qe::AudioClip::Load("Sounds/splash");
+        water->levelManager = manager;
+        water->gameObject()->SetActive(true);
+        if (auto* r = water->GetComponent<qe::MeshRenderer>()) r->castShadows = false;
+    } else if (type == "Oil") {
+        auto* oil = AreaObject<OilScript>(object, "Oil", qe::LayerMask::NameToLayer("Water"));
+        oil->material = TexturedMaterial("Unlit/Transparent", "Textures/Level/oil");
+        oil->density = object.Float("density", oil->density);
+        oil->linearDrag = object.Float("drag", oil->linearDrag);
+        oil->waterSplashFX.path = "Prefabs/Level/oil_splash";
+        oil->sfx = qe::AudioClip::Load("Sounds/splash");
+        oil->levelManager = manager;
+        oil->gameObject()->SetActive(true);
+        if (auto* r = oil->GetComponent<qe::MeshRenderer>()) r->castShadows = false;
+    } else if (type == "Ice") {
+        auto* ice = AreaObject<IceScript>(object, "Ice", 10);
+        ice->material = TexturedMaterial("Lit/Texture", "Textures/Level/ice");
+        auto slippery = std::make_shared<qe::PhysicsMaterial2D>();
+        if (auto shipped = PhysicsMaterial("ice")) *slippery = *shipped;
+        slippery->friction = object.Float("friction", slippery->friction > 0 ? slippery->friction : 0.03f);
+        ice->physicsMaterial = slippery;
+        ice->gameObject()->SetActive(true);
+    } else if (type == "OilPump") {
+        const char* path = "Prefabs/Level/oil_pump";
+        if (qe::GameObject* tpl = qe::ContentStore::Exists(path) ? qe::ContentStore::LoadPrefab(path) : nullptr) {
+            qe::GameObject* pump = qe::Instantiate(tpl);
+            const int distance = std::clamp(object.Int("distance", 0), 0, 4);
+            pump->transform()->SetPosition({object.position.x, object.position.y, 0.8f + 3.0f * static_cast<float>(distance)});
+            if (auto* script = pump->GetComponent<OilPump>()) script->distanceIndex = distance;
+        }
+    } else if (type == "Bridge") {
+        if (object.points.size() != 2) return true;
+        const glm::vec2 a = object.points[0], b = object.points[1];
+        auto* go = qe::GameObject::Create(object.name.empty() ? "Bridge" : object.name);
+        go->SetActive(false);
+        go->transform()->SetPosition({a.x, a.y, 0});
+        auto* bridge = go->AddComponent<BridgeScript>();
+        bridge->end = {b - a, 0};
+        bridge->segmentTemplate.path = "Prefabs/Level/bridge_plank";
+        bridge->segmentMaterial = PhysicsMaterial("wood");
+        // Planks heavy enough for the solver to keep the chain together under a vehicle.
+        bridge->segmentMass = object.Float("plankMass", 0.3f);
+        go->AddComponent<SleepingObject>();
+        go->SetActive(true);
+    } else if (type == "Dock") {
+        qe::GameObject* go = DockScript::CreateFromMap(object);
+        if (auto* dock = go->GetComponent<DockScript>()) {
+            dock->material = PhysicsMaterial("wood");
+            dock->materials = {TexturedMaterial("Lit/Texture", "Textures/Level/dock")};
+        }
+    } else if (type == "CollapsingPlatform") {
+        auto* go = qe::GameObject::Create(object.name.empty() ? "CollapsingPlatform" : object.name);
+        go->SetActive(false);
+        go->SetLayer(10);
+        const glm::vec2 c = object.center();
+        go->transform()->SetPosition({c.x, c.y, 0});
+        auto* box = go->AddComponent<qe::BoxCollider2D>();
+        box->SetSize(object.size);
+        const bool trigger = object.Bool("trigger", false);
+        box->SetIsTrigger(trigger);
+        // The board: the dock's picture on a box mesh over the rectangle.
+        auto* look = qe::GameObject::Create("Board");
+        look->transform()->SetParent(go->transform(), false);
+        auto* mesh = look->AddComponent<qe::MeshFilter>();
+        LevelRect rect{-object.size.x * 0.5f, -object.size.y * 0.5f, object.size.x, object.size.y};
+        mesh->mesh = LevelBoxMesh::Build(rect, 1.6f);
+        auto* renderer = look->AddComponent<qe::MeshRenderer>();
+        renderer->materials = {TexturedMaterial("Lit/Texture", "Textures/Level/dock")};
+        auto* platform = go->AddComponent<CollapsingPlatform>();
+        platform->audioClip = qe::AudioClip::Load("Sounds/head_smash");
+        platform->levelManager = manager;
+        go->SetActive(true);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -331,7 +469,10 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
         if (texture) texture->wrapMode = qe::WrapMode::Repeat;
         return texture;
     };
-    std::shared_ptr<qe::Texture> groundTexture = repeating("Textures/Ground/grass");
+    // The map's "ground" names the picture ("sand" for the beach); grass otherwise.
+    const std::string groundPath = "Textures/Ground/" + map.String("ground", "grass");
+    std::shared_ptr<qe::Texture> groundTexture =
+        repeating(qe::ContentStore::Exists(groundPath) ? groundPath.c_str() : "Textures/Ground/grass");
     std::shared_ptr<qe::Texture> rockTexture = repeating("Textures/Ground/rock");
     if (!rockTexture) rockTexture = groundTexture;
 
@@ -403,6 +544,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
             } else {
                 qe::Log::Warning("Level " + map.name + ": prop \"" + path + "\" not found");
             }
+        } else if (BuildLevelObject(object, manager)) {
+            // Built above.
         } else if (type == "CoinGroup" || type == "Finish") {
             // Built before and after this pass.
         } else if (type == "Headlights") {

@@ -25,6 +25,7 @@
 #include "game/ghosts/GhostVehiclePlayer.h"
 #include "game/ghosts/GhostVehicleRecorder.h"
 #include "game/hud/UIScript.h"
+#include "game/level/SleepingObject.h"
 #include "game/level/TerrainScript.h"
 #include "game/online/ServerManager.h"
 #include "game/platform/AndroidHelper.h"
@@ -326,7 +327,16 @@ qe::Routine LevelManager::HudSequence() {
     } else {
         qe::Log::Error("LevelManager: the HUD scene has no UIScript");
     }
+    // Everything that sleeps off screen simulates for this second behind the
+    // loader, so bridges hang and heaps settle before the player sees them.
+    std::vector<qe::Ref<SleepingObject>> sleepers;
+    for (SleepingObject* s : qe::FindObjectsOfType<SleepingObject>()) {
+        s->WakeUp();
+        sleepers.emplace_back(s);
+    }
     co_await qe::WaitForSecondsRealtime{1.0f};
+    for (auto& s : sleepers)
+        if (s) s->Sleep();
 
     if (sceneLoader) sceneLoader->Hide();
     if (!ui) co_return;

@@ -29,6 +29,14 @@ MAX_SLOPE = 0.48        # about 26 degrees
 #   valley  depth                a deep dip and back up
 #   tunnel  clear, amp, wave     gentle bumps under a rock ceiling `clear` units
 #                                above the base line; headlights on inside
+#   pond    depth                a basin full of water to the base line, with
+#                                sloping banks: the vehicle wades through
+#   dock    depth                a basin of water spanned by a wooden dock at the
+#                                base line
+#   bridge  depth                a ravine spanned by a rope bridge at the base line
+#   ice     depth                a slab of ice set flush into the ground
+#   oil     depth                a basin of oil to the base line
+LIQUIDS = ("pond", "dock", "oil")
 LEVELS = {
     "intro01": dict(seed=11, sky="forest", sections=[
         ("flat", 30, {}), ("hills", 90, dict(amp=1.2, wave=30)), ("flat", 20, {}),
@@ -38,6 +46,25 @@ LEVELS = {
         ("flat", 25, {}), ("hills", 70, dict(amp=1.8, wave=28)), ("bumps", 30, dict(amp=0.35, wave=4)),
         ("climb", 50, dict(rise=10)), ("hills", 60, dict(amp=1.5, wave=22)), ("climb", 50, dict(rise=-9)),
         ("ramp", 30, dict(height=1.6)), ("flat", 25, {})]),
+    "beacheasy01": dict(seed=31, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 50, dict(amp=1.0, wave=25)), ("flat", 6, {}), ("pond", 16, dict(depth=1.2)),
+        ("flat", 10, {}), ("hills", 40, dict(amp=1.2, wave=20)), ("flat", 6, {}), ("dock", 20, dict(depth=2.0)),
+        ("flat", 12, {}), ("bridge", 9, dict(depth=4.0)), ("flat", 12, {}), ("hills", 50, dict(amp=1.4, wave=25)),
+        ("flat", 6, {}), ("ice", 24, dict(depth=0.6)), ("flat", 10, {}), ("pond", 20, dict(depth=1.5)),
+        ("flat", 10, {}), ("hills", 40, dict(amp=1.0, wave=20)), ("flat", 20, {})]),
+    "beacheasy02": dict(seed=32, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 60, dict(amp=1.6, wave=24)), ("flat", 6, {}), ("dock", 24, dict(depth=2.2)),
+        ("flat", 8, {}), ("pond", 20, dict(depth=1.4)), ("flat", 8, {}), ("climb", 40, dict(rise=6)),
+        ("flat", 10, {}), ("bridge", 11, dict(depth=5.0)), ("flat", 10, {}), ("hills", 50, dict(amp=1.8, wave=22)),
+        ("climb", 40, dict(rise=-6)), ("flat", 6, {}), ("pond", 24, dict(depth=1.6)), ("flat", 8, {}),
+        ("ramp", 30, dict(height=1.6)), ("flat", 6, {}), ("dock", 30, dict(depth=2.4)), ("flat", 20, {})]),
+    "beacheasy03": dict(seed=33, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 30, dict(amp=0.35, wave=4)), ("hills", 60, dict(amp=2.0, wave=26)),
+        ("flat", 6, {}), ("pond", 28, dict(depth=1.6)), ("flat", 8, {}), ("bridge", 10, dict(depth=4.0)),
+        ("flat", 8, {}), ("dock", 26, dict(depth=2.4)), ("flat", 10, {}), ("climb", 50, dict(rise=8)),
+        ("ice", 20, dict(depth=0.6)), ("flat", 8, {}), ("bridge", 12, dict(depth=6.0)), ("flat", 8, {}),
+        ("climb", 50, dict(rise=-8)), ("hills", 60, dict(amp=2.2, wave=30)), ("flat", 6, {}),
+        ("pond", 30, dict(depth=1.8)), ("flat", 20, {})]),
     "forest01": dict(seed=21, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 120, dict(amp=2.0, wave=32)), ("climb", 60, dict(rise=12)),
         ("hills", 80, dict(amp=1.6, wave=20)), ("ramp", 35, dict(height=2.0)), ("climb", 60, dict(rise=-10)),
@@ -92,6 +119,12 @@ def profile(sections, rng):
     x, base = 0.0, 0.0
     for kind, length, p in sections:
         n = max(1, int(round(length / STEP)))
+        if kind in ("bridge", "ice"):
+            # The walls: a point just inside each end.
+            xs.extend([x + 0.05, x + length - 0.05, x + length])
+            ys.extend([base - p["depth"], base - p["depth"], base])
+            x += length
+            continue
         phase = rng.uniform(0, math.pi)
         for i in range(1, n + 1):
             t = i / n
@@ -120,6 +153,15 @@ def profile(sections, rng):
                     y = base + h * 0.45 * (1 - u) ** 2
             elif kind == "valley":
                 y = base - p["depth"] * math.sin(math.pi * t) ** 2
+            elif kind in LIQUIDS:
+                # Banks a fifth of the length each, a flat floor between.
+                d = p["depth"]
+                bank = 0.2
+                f = min(t / bank, (1 - t) / bank, 1.0)
+                y = base - d * (0.5 - 0.5 * math.cos(math.pi * f))
+            elif kind in ("bridge", "ice"):
+                # Walls straight down at both ends.
+                y = base if t <= 0 or t >= 1 else base - p["depth"]
             elif kind == "tunnel":
                 y = base + p.get("amp", 0.0) * math.sin(math.pi * t * length / p.get("wave", 10.0)) ** 2
             else:
@@ -132,7 +174,7 @@ def profile(sections, rng):
     for i in range(1, len(xs)):
         dx = xs[i] - xs[i - 1]
         dy = ys[i] - ys[i - 1]
-        if abs(dy) > MAX_SLOPE * dx and not _in_ramp_drop(xs[i], sections):
+        if abs(dy) > MAX_SLOPE * dx and not _in_ramp_drop(xs[i], sections) and not _in_wall(xs[i], sections):
             ys[i] = ys[i - 1] + math.copysign(MAX_SLOPE * dx, dy)
     return xs, ys
 
@@ -144,6 +186,25 @@ def _in_ramp_drop(x, sections):
             return True
         start += length
     return False
+
+
+def _in_wall(x, sections):
+    start = 0.0
+    for kind, length, p in sections:
+        if kind in ("bridge", "ice") and start <= x <= start + length:
+            return True
+        start += length
+    return False
+
+
+def features(sections, kinds):
+    """(kind, start, end, params) of every section of the given kinds, in world units."""
+    out, start = [], 0.0
+    for kind, length, p in sections:
+        if kind in kinds:
+            out.append((kind, start, start + length, p))
+        start += length
+    return out
 
 
 def tunnels(sections):
@@ -280,6 +341,26 @@ def build(level_id, design):
             w.rect("track", "Headlights", zx, zy + p["clear"] * 0.5, 1.5, p["clear"], name="lights %s" % ("on" if on else "off"),
                    props=[prop("on", "bool", on)])
 
+    # Water, oil, ice, docks and bridges over their basins, gaps and slabs.
+    for n, (kind, x0, x1, p) in enumerate(features(design["sections"], LIQUIDS + ("bridge", "ice"))):
+        base = height_at(xs, ys, x0)
+        d = p["depth"]
+        if kind in ("pond", "dock"):
+            # The surface a little below the banks' tops.
+            w.rect("items", "Water", (x0 + x1) / 2, base - 0.15 - (d - 0.15) / 2, x1 - x0, d - 0.15, name="water%d" % (n + 1),
+                   props=[prop("drag", "float", p.get("drag", 2.5))])
+        elif kind == "oil":
+            w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1))
+        if kind == "dock":
+            w.polyline("ground", "Dock", [(x0 - 0.5, base), (x1 + 0.5, base)], name="dock%d" % (n + 1),
+                       props=[prop("thickness", "float", 0.35)])
+        elif kind == "bridge":
+            w.polyline("ground", "Bridge", [(x0, base), (x1, base)], name="bridge%d" % (n + 1),
+                       props=[prop("plankMass", "float", 0.3)])
+        elif kind == "ice":
+            w.rect("ground", "Ice", (x0 + x1) / 2, base - d / 2, x1 - x0 - 0.1, d, name="ice%d" % (n + 1),
+                   props=[prop("friction", "float", 0.03)])
+
     w.point("track", "Start", 0.0, ys[0] + 0.9, name="start")
     w.rect("track", "Finish", finish_x, height_at(xs, ys, finish_x) + 3.0, 1.0, 6.0, name="finish")
     checkpoints = []
@@ -330,7 +411,7 @@ def build(level_id, design):
     px = 4.0
     covered = [(t0 - 2, t1 + 2) for t0, t1, _ in tunnels(design["sections"])]
     while px < end:
-        kind = rng.choices(PROPS, weights=[5, 3, 3, 2])[0]
+        kind = rng.choices(PROPS, weights=design.get("props", [5, 3, 3, 2]))[0]
         z = rng.uniform(2.5, 9.0)
         scale = rng.uniform(0.8, 1.4)
         if not any(a <= px <= b for a, b in covered):
@@ -342,7 +423,7 @@ def build(level_id, design):
     coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
     target_coins = int(round(coin_value * 0.6 / 50) * 50)
     props = [
-        prop("world", "string", "intro" if level_id.startswith("intro") else "forest"),
+        prop("world", "string", design.get("world", "intro" if level_id.startswith("intro") else "forest")),
         prop("sky", "string", design["sky"]),
         prop("pixelsPerUnit", "float", PPU),
         prop("leftLimit", "float", -15.0),
@@ -350,6 +431,8 @@ def build(level_id, design):
         prop("targetCoinValue", "int", max(target_coins, 500)),
         prop("particleColor", "color", "#ff8a6a43"),
     ]
+    if "ground" in design:
+        props.append(prop("ground", "string", design["ground"]))
     doc = w.document(props, end)
     summary = dict(level=level_id, length=length_m, checkpoint1=checkpoints[0], checkpoint2=checkpoints[1],
                    groups=groups, targetCoinValue=max(target_coins, 500),

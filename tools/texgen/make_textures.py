@@ -715,6 +715,100 @@ def hills(name, colour, top, seed):
     write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
 
 
+def sand():
+    """The beach's ground strip, laid out like the grass one: rows 0.9-1 the
+    sand seen from above, 0.1-0.9 the front face (pale sand over darker, damp
+    layers with shells and pebbles), 0-0.1 the wet sand below."""
+    import random
+    w, h = 256, 512
+    rng = random.Random(9)
+    dry, pale, damp, wet = (0.93, 0.84, 0.62), (0.98, 0.92, 0.74), (0.78, 0.64, 0.42), (0.55, 0.44, 0.30)
+    pebbles = [(rng.uniform(0, w), rng.uniform(0.14 * h, 0.7 * h), rng.uniform(2, 5)) for _ in range(22)]
+
+    def shade(x, y):
+        v = y / (h - 1)
+        grain = 0.5 + 0.5 * math.sin(x * 1.7 + y * 0.9) * math.sin(x * 0.31 - y * 1.3)
+        if v >= 0.9:
+            return mix(dry, pale, 0.3 + 0.5 * grain) + (1.0,)
+        if v < 0.1:
+            return mix(wet, damp, 0.3 * grain) + (1.0,)
+        t = (v - 0.1) / 0.8
+        col = mix(damp, dry, t ** 0.7)
+        # Wind ripples in the layers.
+        col = mix(col, wet, 0.08 * (0.5 + 0.5 * math.sin(y * 0.25 + 2 * math.sin(x / w * 2 * math.pi * 2))))
+        col = mix(col, pale, 0.12 * grain)
+        for px, py, r in pebbles:
+            dx = min(abs(x - px), w - abs(x - px))
+            d = math.hypot(dx, y - py)
+            if d < r:
+                shell = mix((0.95, 0.90, 0.86), (0.70, 0.62, 0.58), max(0.0, min(1.0, (y - py) / r + 0.5)))
+                return mix(col, shell, coverage(d, r)) + (1.0,)
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Ground"), exist_ok=True)
+    write_png(os.path.join(OUT, "Ground", "sand.png"), w, h, shape_image(w, h, shade))
+
+
+def sea(name, water, foam, islands, seed):
+    """The beach backdrop: a strip of sea up to the horizon with islands
+    (far) or dunes with grass tufts (near); it tiles sideways."""
+    w, h = 1024, 256
+    rng_phase = [seed * 0.9, seed * 1.7, seed * 2.3]
+
+    def height(x):
+        t = x / w * 2 * math.pi
+        if islands:
+            bump = max(0.0, math.sin(3 * t + rng_phase[0])) ** 3 * 0.35 + max(0.0, math.sin(7 * t + rng_phase[1])) ** 4 * 0.15
+            return h * (0.30 + bump)
+        return h * (0.40 + 0.15 * math.sin(2 * t + rng_phase[0]) + 0.08 * math.sin(6 * t + rng_phase[1]) +
+                    0.03 * math.sin(17 * t + rng_phase[2]))
+
+    def shade(x, y):
+        hy = height(x)
+        if islands:
+            sea_top = 0.30 * h
+            if y <= sea_top:
+                t = y / sea_top
+                col = mix(water, foam, 0.15 + 0.25 * t + 0.1 * math.sin(x * 0.2 + y * 0.7))
+                return col + (1.0,)
+            if y > hy:
+                return None
+            return mix((0.45, 0.62, 0.45), (0.62, 0.74, 0.58), (y - sea_top) / max(1.0, hy - sea_top)) + (coverage(y, hy),)
+        if y > hy:
+            return None
+        t = y / max(1.0, hy)
+        col = mix(water, foam, t ** 1.5)
+        if hy - y < 6 and (x * 7 + int(y)) % 11 < 3:
+            col = mix(col, (0.45, 0.62, 0.30), 0.8)  # grass tufts along the crest
+        return col + (coverage(y, hy),)
+
+    os.makedirs(os.path.join(OUT, "Sky"), exist_ok=True)
+    write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
+
+
+def oil_pump():
+    """The nodding oil pump's parts (y counts up from the bottom): the A-frame
+    with its base, the walking beam with the horse head at its left end, the
+    counterweight crank and the motor housing."""
+    steel, dark, red = (0.42, 0.44, 0.48), (0.25, 0.26, 0.29), (0.78, 0.22, 0.16)
+    c = Canvas(128, 160)
+    c.shape(sd_box(64, 8, 60, 7, 2), dark)
+    c.shape(sd_union(sd_segment(30, 14, 64, 150, 5), sd_segment(98, 14, 64, 150, 5), sd_segment(40, 60, 88, 60, 3)), steel)
+    c.shape(sd_circle(64, 150, 7), dark)
+    c.save(os.path.join(OUT, "Level", "pump_frame.png"))
+    c = Canvas(256, 48)
+    c.shape(sd_union(sd_box(140, 24, 110, 8, 2), sd_polygon([(6, 2), (40, 10), (40, 38), (6, 46)], 2)), red)
+    c.save(os.path.join(OUT, "Level", "pump_beam.png"))
+    c = Canvas(96, 96)
+    c.shape(sd_union(sd_box(48, 48, 8, 44, 3), sd_circle(48, 12, 14)), dark)
+    c.shape(sd_circle(48, 48, 6), steel)
+    c.save(os.path.join(OUT, "Level", "pump_crank.png"))
+    c = Canvas(64, 48)
+    c.shape(sd_box(32, 24, 28, 20, 4), steel)
+    c.shape(sd_box(32, 30, 20, 4, 1), dark)
+    c.save(os.path.join(OUT, "Level", "pump_motor.png"))
+
+
 def sign_board():
     """A wooden distance sign on a post; the distance is written over it."""
     w, h = 128, 128
@@ -782,8 +876,91 @@ def rope_segment():
     write_png(os.path.join(OUT, "rope_segment.png"), w, h, shape_image(w, h, shade))
 
 
+def liquid(name, top, deep, alpha, sheen):
+    """A liquid area's box picture: v 0.5-1 the surface seen from above, 0-0.5
+    the front face, lighter near the top and darker below; it tiles sideways."""
+    w, h = 128, 128
+
+    def shade(x, y):
+        v = y / (h - 1)
+        u = x / w * 2 * math.pi
+        if v >= 0.5:
+            ripple = 0.5 + 0.5 * math.sin(u * 3 + v * 25) * math.sin(u * 7 - v * 13)
+            return mix(top, (1.0, 1.0, 1.0), sheen * ripple) + (alpha,)
+        t = v / 0.5
+        col = mix(deep, top, t ** 1.5)
+        # A bright line right under the surface.
+        if v > 0.46:
+            col = mix(col, (1.0, 1.0, 1.0), 0.35)
+        wave = 0.5 + 0.5 * math.sin(u * 2 + y * 0.15) * math.sin(u * 5 - y * 0.05)
+        col = mix(col, deep, 0.12 * wave)
+        return col + (alpha,)
+
+    os.makedirs(os.path.join(OUT, "Level"), exist_ok=True)
+    write_png(os.path.join(OUT, "Level", name + ".png"), w, h, shape_image(w, h, shade))
+
+
+def ice():
+    """An ice block's box picture: v 0.5-1 the top, 0-0.5 the front with cracks."""
+    w, h = 128, 128
+    light, mid, dark = (0.92, 0.97, 1.0), (0.70, 0.86, 0.96), (0.45, 0.66, 0.85)
+
+    def shade(x, y):
+        v = y / (h - 1)
+        u = x / w * 2 * math.pi
+        if v >= 0.5:
+            return mix(mid, light, 0.6 + 0.3 * math.sin(u * 4 + v * 9)) + (1.0,)
+        col = mix(dark, mid, 0.4 + 0.6 * v / 0.5)
+        crack = abs(math.sin(u * 3 + y * 0.08) + 0.6 * math.sin(u * 7 - y * 0.05))
+        if crack < 0.06:
+            col = mix(col, light, 0.8)
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Level"), exist_ok=True)
+    write_png(os.path.join(OUT, "Level", "ice.png"), w, h, shape_image(w, h, shade))
+
+
+def planks():
+    """Boards: the dock's strip (v 0.54-1 the deck, 0.46-0.54 the front edge,
+    0-0.46 the underside) and one bridge plank sprite."""
+    w, h = 256, 128
+    light, dark, gap = (0.70, 0.50, 0.30), (0.50, 0.34, 0.19), (0.22, 0.14, 0.08)
+
+    def wood(x, y):
+        grain = 0.5 + 0.5 * math.sin(y * 0.9 + math.sin(x * 0.05) * 3) * math.sin(x * 0.02 + y * 0.2)
+        return mix(dark, light, 0.35 + 0.5 * grain)
+
+    def dock(x, y):
+        v = y / (h - 1)
+        if v >= 0.54:
+            col = wood(x, y)
+            if x % 32 < 2:
+                col = gap
+            return col + (1.0,)
+        if v >= 0.46:
+            return mix(dark, gap, 0.3) + (1.0,)
+        return mix(gap, dark, 0.5) + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Level"), exist_ok=True)
+    write_png(os.path.join(OUT, "Level", "dock.png"), w, h, shape_image(w, h, dock))
+    pw, ph = 64, 12
+
+    def plank(x, y):
+        d = min(x, pw - 1 - x, y, ph - 1 - y)
+        col = wood(x * 3, y * 3)
+        if d < 1:
+            col = mix(col, gap, 0.7)
+        return col + (1.0,)
+
+    write_png(os.path.join(OUT, "Level", "plank.png"), pw, ph, shape_image(pw, ph, plank))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    liquid("water", (0.35, 0.65, 0.90), (0.08, 0.25, 0.50), 0.82, 0.25)
+    liquid("oil", (0.16, 0.14, 0.12), (0.03, 0.03, 0.03), 0.95, 0.15)
+    ice()
+    planks()
     coin("coin_gold", (1.0, 0.86, 0.3), (0.78, 0.52, 0.05))
     coin("coin_silver", (0.95, 0.96, 0.98), (0.55, 0.58, 0.64))
     coin("coin_bronze", (0.93, 0.62, 0.36), (0.56, 0.3, 0.12))
@@ -804,6 +981,10 @@ def main():
     hills("hills_far", (0.52, 0.70, 0.86), (0.62, 0.78, 0.92), 1)
     hills("hills_near", (0.36, 0.62, 0.42), (0.46, 0.72, 0.46), 2)
     vehicles()
+    sand()
+    oil_pump()
+    sea("beach_far", (0.16, 0.46, 0.70), (0.55, 0.80, 0.92), True, 3)
+    sea("beach_near", (0.80, 0.68, 0.46), (0.95, 0.88, 0.66), False, 4)
 
 
 if __name__ == "__main__":

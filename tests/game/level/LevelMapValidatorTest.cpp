@@ -127,6 +127,78 @@ TEST(LevelMapValidatorTest, RefusesBrokenLevelsNamingMapAndObject) {
     }
 }
 
+// Water, oil, ice, pumps, bridges, docks and collapsing platforms placed
+// right pass; each kind placed wrong is named.
+TEST(LevelMapValidatorTest, NamesMisplacedLevelObjects) {
+    auto withObjects = [] {
+        nlohmann::json map = GoodMap();
+        // Ground from x 0 to 100 at y -1; a dock from 110 to 120; a bridge between them.
+        for (const char* text : {
+                 R"({"id": 20, "type": "Water", "x": 320, "y": 32, "width": 320, "height": 48})",
+                 R"({"id": 21, "type": "Oil", "x": 960, "y": 32, "width": 96, "height": 32})",
+                 R"({"id": 22, "type": "Ice", "x": 1280, "y": 32, "width": 320, "height": 16})",
+                 R"({"id": 23, "type": "OilPump", "x": 1700, "y": 0, "properties": [{"name": "distance", "value": 2}]})",
+                 R"({"id": 24, "type": "Dock", "x": 3520, "y": 32, "polyline": [{"x": 0, "y": 0}, {"x": 320, "y": 0}]})",
+                 R"({"id": 25, "type": "Bridge", "x": 3200, "y": 32, "polyline": [{"x": 0, "y": 0}, {"x": 320, "y": 0}]})",
+                 R"({"id": 26, "type": "CollapsingPlatform", "x": 2000, "y": 0, "width": 96, "height": 12})"})
+            Objects(map).push_back(nlohmann::json::parse(text));
+        return map;
+    };
+    EXPECT_EQ(Check(withObjects()), std::vector<std::string>{});
+    struct Case {
+        int id;
+        const char* why;
+        std::function<void(nlohmann::json&)> edit;
+    };
+    auto point = [](nlohmann::json& o) { o.erase("width"), o.erase("height"), o["point"] = true; };
+    const std::vector<Case> cases = {
+        {20, "object 20: a Water must be a rectangle with a width and a height (its top edge is the surface)", point},
+        {20, "object 20: a Water must be a rectangle", [](nlohmann::json& o) { o["height"] = 0; }},
+        {21, "object 21: a Oil must be a rectangle",
+         [](nlohmann::json& o) { o["polyline"] = nlohmann::json::parse(R"([{"x":0,"y":0},{"x":9,"y":0}])"); }},
+        {21, "object 21: an Oil pool must be 1.4 to 200 units wide", [](nlohmann::json& o) { o["width"] = 32; }},
+        {22, "object 22: a Ice must be a rectangle", point},
+        {22, "object 22: ice's \"friction\" must be a number from 0 to 1",
+         [](nlohmann::json& o) { SetProperty(o, "friction", 5); }},
+        {20, "object 20: water's \"force\"", [](nlohmann::json& o) { SetProperty(o, "drag", -1); }},
+        {20, "object 20: a Water may be at most 2000 units across", [](nlohmann::json& o) { o["width"] = 32 * 2001; }},
+        {23, "object 23: an OilPump's \"distance\" must be a whole number from 0 to 4",
+         [](nlohmann::json& o) { SetProperty(o, "distance", 7); }},
+        {25, "object 25: a Bridge must be a line of two points, its anchors at either end",
+         [](nlohmann::json& o) { o["polyline"].erase(1); }},
+        {25, "object 25: a Bridge must be a line of two points",
+         [](nlohmann::json& o) { o["polyline"].push_back({{"x", 400}, {"y", 0}}); }},
+        {25, "object 25: the bridge's second anchor is not at the end of a ground piece or dock",
+         [](nlohmann::json& o) { o["polyline"][1]["x"] = 200; }},
+        {25, "object 25: a Bridge must be 0.1 to 100 units long",
+         [](nlohmann::json& o) { o["polyline"][1] = {{"x", 1}, {"y", 0}}; }},
+        {25, "object 25: \"plankMass\" must be a number", [](nlohmann::json& o) { SetProperty(o, "plankMass", 0); }},
+        {24, "object 24: a Dock must be a polyline of at least two points",
+         [](nlohmann::json& o) { o.erase("polyline"); }},
+        {24, "object 24: a Dock's \"thickness\" must be a number from 0.05 to 5",
+         [](nlohmann::json& o) { SetProperty(o, "thickness", 50); }},
+        {26, "object 26: a CollapsingPlatform must be a rectangle", point},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json map = withObjects();
+        c.edit(*Find(map, c.id));
+        auto problems = Check(map);
+        // A dock that moved away also takes the bridge's anchor with it.
+        ASSERT_GE(problems.size(), 1u) << c.why;
+        EXPECT_NE(problems[0].find(c.why), std::string::npos) << problems[0];
+    }
+    // Too many of a kind.
+    nlohmann::json map = withObjects();
+    for (int i = 0; i < 50; ++i) {
+        nlohmann::json b = *Find(map, 25);
+        b["id"] = 1000 + i;
+        Objects(map).push_back(b);
+    }
+    auto problems = Check(map);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "forest09: 51 bridges; a level may have at most 50");
+}
+
 // Every shipped map is read and passes unchanged.
 TEST(LevelMapValidatorTest, ShippedMapsPass) {
     auto maps = qe::ContentStore::List("levels/");
