@@ -60,7 +60,8 @@ void LevelButton::Refresh() {
         enabled_ = false;
     }
     if (label) label->color = enabled_ ? enabledColor : disabledColor;
-    Show(stars, enabled_);
+    // A level on sale shows its price where the stars go.
+    Show(stars, enabled_ && !(jamsPriceTag && jamsPriceTag->activeSelf()));
     Show(star1, enabled_ && score && score->Star1);
     Show(star2, enabled_ && score && score->Star2);
     Show(star3, enabled_ && score && score->Star3);

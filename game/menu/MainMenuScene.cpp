@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/ContentStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -126,9 +127,9 @@ void BuildTopBar(qe::GameObject* canvas, MenuScript* menu) {
     };
     float y = -130;
     for (const Item& item : items) {
-        auto* b = U::Button(bar, item.name, "", {1, 1}, {1, 0.5f}, {-24, y}, {190, 62}, item.color, 20);
+        auto* b = U::Button(bar, item.name, "", {1, 1}, {1, 0.5f}, {-20, y}, {206, 62}, item.color, 20);
         U::Icon(b->gameObject(), "Icon", item.icon, {0, 0.5f}, {32, 0}, 34, item.icon == std::string("hud:coin") ? U::Gold : U::White);
-        U::FitLabel(b->gameObject(), "Label", TU(item.key, item.fallback), {0, 0.5f}, {0, 0.5f}, {56, 0}, {124, 50}, 20,
+        U::FitLabel(b->gameObject(), "Label", TU(item.key, item.fallback), {0, 0.5f}, {0, 0.5f}, {54, 0}, {144, 50}, 20,
                     qe::TextAlign::MiddleLeft);
         auto action = item.action;
         OnClick(b, [action](MenuScript* m) { (m->*action)(); }, menu);
@@ -140,7 +141,7 @@ void BuildTopBar(qe::GameObject* canvas, MenuScript* menu) {
         }
         y -= 76;
     }
-    auto* friends = U::Button(bar, "Friends", "", {1, 1}, {1, 0.5f}, {-24, y}, {190, 62}, U::Blue, 20);
+    auto* friends = U::Button(bar, "Friends", "", {1, 1}, {1, 0.5f}, {-20, y}, {206, 62}, U::Blue, 20);
     U::FitLabel(friends->gameObject(), "Label", TU("menu.friends", "Friends"), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                 {160, 50}, 20, qe::TextAlign::MiddleCenter);
     auto* badgeGo = U::Icon(friends->gameObject(), "Badge", "hud:circle", {1, 1}, {-8, -8}, 30, U::Red);
@@ -233,7 +234,7 @@ void BuildWorldPanel(qe::GameObject* canvas, MenuScript* menu, qe::Camera* camer
 
     auto* worlds = U::Stretch(panel, "Worlds");
     worlds->SetOffsetMin({0, 86});
-    worlds->SetOffsetMax({-220, -100});
+    worlds->SetOffsetMax({-236, -100});
     worlds->gameObject()->AddComponent<qe::RectMask>();
     auto* hit = worlds->gameObject()->AddComponent<qe::Image>();
     hit->color = {0, 0, 0, 0};
@@ -328,17 +329,26 @@ std::string PreviewPicture(const VehicleDescriptor& descriptor, const std::strin
     return "";
 }
 
+// Vehicle pictures stay loaded for the whole process, as the HUD's shapes do.
+std::shared_ptr<qe::Texture> PreviewTexture(const std::string& path) {
+    static auto* cache = new std::map<std::string, std::shared_ptr<qe::Texture>>;
+    auto& texture = (*cache)[path];
+    if (!texture) texture = qe::Texture::Load(path);
+    return texture;
+}
+
 void BuildCarPanel(qe::GameObject* canvas, MenuScript* menu) {
     auto* panel = U::Stretch(canvas, "CarPanel")->gameObject();
     panel->AddComponent<PanelTransition>()->grow = false;
     auto* back = BackButton(panel);
     OnClick(back, [](MenuScript* m) { m->Back(); }, menu);
-    U::FitLabel(panel, "Heading", TU("menu.chooseVehicle", "Choose your vehicle"), {0.5f, 1}, {0.5f, 1}, {-80, -30},
-                {700, 60}, 40, qe::TextAlign::MiddleCenter);
+    U::FitLabel(panel, "Heading", TU("menu.chooseVehicle", "Choose your vehicle"), {0, 1}, {0, 1}, {120, -26},
+                {500, 64}, 40, qe::TextAlign::MiddleLeft);
 
     auto* list = U::Stretch(panel, "Vehicles");
     list->SetOffsetMin({0, 170});
-    list->SetOffsetMax({-220, -110});
+    list->SetOffsetMax({-236, -110});
+    list->gameObject()->AddComponent<qe::RectMask>();
     list->gameObject()->AddComponent<qe::Image>()->color = {0, 0, 0, 0};
     auto* content = U::Rect(list->gameObject(), "Content", {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 360});
     auto* scroll = list->gameObject()->AddComponent<qe::ScrollRect>();
@@ -373,9 +383,17 @@ void BuildCarPanel(qe::GameObject* canvas, MenuScript* menu) {
         std::string picture = PreviewPicture(*e.descriptor, e.car->identifier);
         auto* preview = U::Rect(stage->gameObject(), "Preview", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -4}, {300, 130});
         auto* image = preview->gameObject()->AddComponent<qe::Image>();
-        image->sprite = picture;
         image->raycastTarget = false;
-        if (picture.empty()) image->color = {0, 0, 0, 0};
+        if (auto texture = picture.empty() ? nullptr : PreviewTexture(picture)) {
+            qe::UiSprite sprite;
+            sprite.texture = texture->id();
+            sprite.size = {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+            image->SetSprite(sprite);
+            float aspect = sprite.size.y > 0 ? sprite.size.x / sprite.size.y : 2.0f;
+            preview->sizeDelta = aspect > 2.3f ? vec2(300, 300 / aspect) : vec2(130 * aspect, 130);
+        } else {
+            image->color = {0, 0, 0, 0};
+        }
         vb->previewImage = image;
         vb->titleText = U::FitLabel(card, "Title", "", {0.5f, 0}, {0.5f, 0}, {0, 62}, {342.7f, 67.7f}, 34,
                                     qe::TextAlign::MiddleCenter);
@@ -427,10 +445,10 @@ void BuildGarage(qe::GameObject* canvas, MenuScript* menu, PurchaseAlert* alert,
     panel->AddComponent<PanelTransition>()->grow = false;
     auto* back = BackButton(panel);
     OnClick(back, [](MenuScript* m) { m->Back(); }, menu);
-    U::Label(panel, "Heading", TU("menu.garage", "Garage"), {0.5f, 1}, {0.5f, 1}, {-110, -22}, {600, 40}, 26,
-             qe::TextAlign::MiddleCenter, U::Muted);
-    menu->garageTitle = U::FitLabel(panel, "Vehicle", "", {0.5f, 1}, {0.5f, 1}, {-110, -64}, {600, 56}, 44,
-                                    qe::TextAlign::MiddleCenter, U::Gold);
+    U::Label(panel, "Heading", TU("menu.garage", "Garage"), {0, 1}, {0, 1}, {120, -18}, {500, 32}, 24,
+             qe::TextAlign::MiddleLeft, U::Muted);
+    menu->garageTitle = U::FitLabel(panel, "Vehicle", "", {0, 1}, {0, 1}, {120, -48}, {500, 52}, 44,
+                                    qe::TextAlign::MiddleLeft, U::Gold);
     qe::GameObject* firstPlus = nullptr;
     for (int i = 0; i < 4; ++i) {
         auto* row = U::Panel_(panel, "Upgrade" + std::to_string(i), {0.5f, 1}, {0.5f, 0.5f},
@@ -439,19 +457,19 @@ void BuildGarage(qe::GameObject* canvas, MenuScript* menu, PurchaseAlert* alert,
         up->index = i;
         up->titleText = U::FitLabel(row, "Title", "", {0, 0.5f}, {0, 0.5f}, {24, 10}, {230, 40}, 26, qe::TextAlign::MiddleLeft);
         up->levelText = U::Label(row, "Level", "", {0, 0.5f}, {0, 0.5f}, {24, -20}, {200, 28}, 18, qe::TextAlign::MiddleLeft, U::Muted);
-        auto* track = U::Rect(row, "Bars", {0, 0.5f}, {0, 0.5f}, {270, 0}, {330, 22});
+        auto* track = U::Rect(row, "Bars", {0, 0.5f}, {0, 0.5f}, {270, 0}, {300, 22});
         U::Shape(track->gameObject(), "hud:pill", {1, 1, 1, 0.1f});
-        auto* bought = U::Rect(track->gameObject(), "Available", {0, 0.5f}, {0, 0.5f}, {0, 0}, {330, 22});
+        auto* bought = U::Rect(track->gameObject(), "Available", {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 22});
         up->availableProgressBar = U::Shape(bought->gameObject(), "hud:pill", {0.25f, 0.55f, 0.95f, 0.55f});
-        auto* equipped = U::Rect(track->gameObject(), "Equipped", {0, 0.5f}, {0, 0.5f}, {0, 0}, {330, 22});
+        auto* equipped = U::Rect(track->gameObject(), "Equipped", {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 22});
         up->equippedProgressBar = U::Shape(equipped->gameObject(), "hud:pill", U::Accent);
-        auto* priceGo = U::Rect(row, "Price", {1, 0.5f}, {1, 0.5f}, {-160, 0}, {150, 44})->gameObject();
+        auto* priceGo = U::Rect(row, "Price", {1, 0.5f}, {1, 0.5f}, {-92, 0}, {136, 44})->gameObject();
         U::Icon(priceGo, "Coin", "hud:coin", {0, 0.5f}, {18, 0}, 30, U::Gold);
         up->priceText = U::Label(priceGo, "Text", "", {0, 0.5f}, {0, 0.5f}, {38, 0}, {112, 40}, 26, qe::TextAlign::MiddleLeft, U::Gold);
         // Keep the price's icon with its text: the row's price object is what shows and hides.
         auto* priceText = up->priceText.get();
         priceText->transform()->SetParent(priceGo->transform(), false);
-        auto* minus = U::Button(row, "Downgrade", "\u2212", {0, 0.5f}, {0.5f, 0.5f}, {630, 0}, {60, 60}, U::Panel, 34, "hud:circle");
+        auto* minus = U::Button(row, "Downgrade", "\u2212", {0, 0.5f}, {0.5f, 0.5f}, {612, 0}, {58, 58}, U::Panel, 34, "hud:circle");
         auto* plus = U::Button(row, "Upgrade", "+", {1, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {66, 66}, U::Green, 38, "hud:circle");
         up->downgradeButton = minus;
         up->upgradeButton = plus;

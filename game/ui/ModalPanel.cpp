@@ -162,6 +162,17 @@ ModalPanel* ModalPanel::Show(const Options& o) {
         }
     }
 
+    // The frame grows with what it shows: texts at the top, the content under them, buttons at the bottom.
+    if (popUpTransform) {
+        Layout();
+        float texts = (o.title || !lines.empty()) ? PreferredTextsHeight() : 0.0f;
+        float contentHeight = o.contentTransform ? o.contentTransform->sizeDelta.y : 0.0f;
+        float height = std::clamp(44 + texts + (contentHeight > 0 ? contentHeight + 16 : 0) + 130, 250.0f, 640.0f);
+        popUpTransform->sizeDelta.y = height;
+        if (o.contentTransform)
+            o.contentTransform->anchoredPosition = {0, height / 2 - 44 - texts - (texts > 0 ? 8 : 0) - contentHeight / 2};
+    }
+
     Action yes = o.yesAction, no = o.noAction, close = o.closeAction;
     if (!yes && !no && !close) yes = [](ModalPanel* p) { p->Dismiss(); };
     auto wire = [this](const qe::Ref<qe::Button>& button, const Action& action) {
