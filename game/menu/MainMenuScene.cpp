@@ -427,8 +427,8 @@ void BuildCarPanel(qe::GameObject* canvas, MenuScript* menu) {
     menu->carFocus = select->gameObject();
     // Arrows to step through the cards by pointer.
     for (int side : {-1, 1}) {
-        auto* arrow = U::Button(panel, side < 0 ? "Previous" : "Next", "", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                {-110 + side * 560.0f, 20}, {70, 70}, U::Panel, 20, "hud:circle");
+        auto* arrow = U::Button(panel, side < 0 ? "Previous" : "Next", "", {side < 0 ? 0.0f : 1.0f, 0.5f},
+                                {0.5f, 0.5f}, {side < 0 ? 56.0f : -290.0f, 20}, {70, 70}, U::Panel, 20, "hud:circle");
         auto* icon = U::Icon(arrow->gameObject(), "Icon", "hud:arrow", {0.5f, 0.5f}, {0, 0}, 36, U::White);
         if (side < 0) icon->transform()->SetLocalEulerAngles({0, 0, 180});
         arrow->navigation = qe::Selectable::NavigationMode::None;
@@ -654,21 +654,28 @@ void MainMenuScene::Build(qe::Scene&) {
     qe::Camera* camera = MenuBackdrop::Build();
     BuildActivityIndicator();
 
-    auto* canvasGo = qe::GameObject::Create("MenuCanvas");
-    auto* canvasRect = canvasGo->AddComponent<qe::RectTransform>();
-    canvasRect->anchorMin = {0, 0};
-    canvasRect->anchorMax = {1, 1};
-    canvasRect->sizeDelta = {0, 0};
-    auto* canvas = canvasGo->AddComponent<qe::Canvas>();
-    canvas->referenceResolution = {1280, 720};
-    canvas->matchWidthOrHeight = 0.5f;
-    canvas->sortingOrder = 5;
-    canvasGo->AddComponent<SafeAreaRoot>();
+    // Panels on one canvas, the overlays and dialogs above them on a second.
+    auto makeCanvas = [](const char* name, int order) {
+        auto* go = qe::GameObject::Create(name);
+        auto* rect = go->AddComponent<qe::RectTransform>();
+        rect->anchorMin = {0, 0};
+        rect->anchorMax = {1, 1};
+        rect->sizeDelta = {0, 0};
+        auto* canvas = go->AddComponent<qe::Canvas>();
+        canvas->referenceResolution = {1280, 720};
+        canvas->matchWidthOrHeight = 0.5f;
+        canvas->sortingOrder = order;
+        go->AddComponent<SafeAreaRoot>();
+        return go;
+    };
+    auto* canvasGo = makeCanvas("MenuCanvas", 5);
+    auto* overlayGo = makeCanvas("MenuOverlays", 6);
 
     // The controller sits on the object of the UI's event handling.
     auto* eventObject = qe::GameObject::Create("EventSystem");
     auto* menu = eventObject->AddComponent<MenuScript>();
     menu->canvas = canvasGo->transform();
+    menu->overlayCanvas = overlayGo->transform();
     menu->menuCamera = camera;
 
     BuildWorldPanel(canvasGo, menu, camera);
@@ -677,11 +684,11 @@ void MainMenuScene::Build(qe::Scene&) {
     // garage gets its layer now and is filled once the dialogs exist.
     auto* garageSlot = U::Stretch(canvasGo, "GarageLayer")->gameObject();
     BuildTopBar(canvasGo, menu);
-    BuildLevelSummary(canvasGo, menu);
-    PurchaseAlert* alert = BuildPurchaseAlert(canvasGo);
-    ConverterScript* converter = BuildConverter(canvasGo);
-    BuildGiftAndRating(canvasGo, menu);
-    BuildModalPanel(canvasGo);
+    BuildLevelSummary(overlayGo, menu);
+    PurchaseAlert* alert = BuildPurchaseAlert(overlayGo);
+    ConverterScript* converter = BuildConverter(overlayGo);
+    BuildGiftAndRating(overlayGo, menu);
+    BuildModalPanel(overlayGo);
     BuildGarage(garageSlot, menu, alert, converter);
     menu->purchaseAlert = alert;
     menu->converterScript = converter;

@@ -256,7 +256,11 @@ void MenuScript::FillSummary(const Level& level) {
     bool driven = score && (score->Distance > 0 || score->Completed);
     if (summaryDistance)
         summaryDistance->text = driven ? HudText::Distance(score->Distance) : HudText::Get("level.notDriven", "Not driven yet");
-    if (summaryTime) summaryTime->text = driven && score->Completed ? HudText::TimeHundredths(score->Time) : "";
+    bool timed = driven && score->Completed;
+    if (summaryTime) {
+        summaryTime->text = timed ? HudText::TimeHundredths(score->Time) : "";
+        if (qe::Transform* icon = summaryTime->transform()->parent()->Find("TimeIcon")) icon->gameObject()->SetActive(timed);
+    }
     bool stars[] = {score && score->Star1, score && score->Star2, score && score->Star3};
     for (size_t i = 0; i < summaryStars.size() && i < 3; ++i)
         if (summaryStars[i]) summaryStars[i]->SetActive(stars[i]);
@@ -322,8 +326,10 @@ void MenuScript::SelectCar(CarScript* vehicle, std::function<void(bool)> callbac
         self->Navigate(self->upgradePanel.get(), c);
         for (auto& row : self->upgradeScripts)
             if (row) row->Init();
-        if (self->garageTitle)
-            self->garageTitle->text = HudText::GetUpper("vehicle." + car->identifier, Capitalized(car->identifier));
+        if (self->garageTitle) {
+            std::string key = "vehicle." + car->identifier;
+            self->garageTitle->text = HudText::GetUpper(key, Capitalized(car->identifier));
+        }
         HudSeams::TriggerInstructor();
         if (callback) callback(true);
     };
@@ -544,7 +550,8 @@ void MenuScript::ShowRateStoreRedirect(const std::string& store) {
     if (!modal) return;
     ModalPanel::Options o;
     o.title = HudText::Get("rate.thanks", "Thank you!");
-    o.message = HudText::Get("rate.redirect." + store, "Would you rate the game in the store?");
+    std::string key = "rate.redirect." + store;
+    o.message = HudText::Get(key, "Would you rate the game in the store?");
     qe::Ref<MenuScript> self(this);
     o.yesAction = [self](ModalPanel* p) {
         p->Dismiss();
@@ -558,9 +565,11 @@ void MenuScript::ShowRateStoreRedirect(const std::string& store) {
 // Keys
 
 bool MenuScript::RouteKey(const std::string& key) {
-    if (!canvas) return false;
-    for (int i = canvas->childCount() - 1; i >= 0; --i)
-        if (AskListeners(canvas->GetChild(i)->gameObject(), key)) return true;
+    for (qe::Transform* layer : {overlayCanvas.get(), canvas.get()}) {
+        if (!layer) continue;
+        for (int i = layer->childCount() - 1; i >= 0; --i)
+            if (AskListeners(layer->GetChild(i)->gameObject(), key)) return true;
+    }
     if (key == "escape") {
         ShowQuitPanel();
         return true;

@@ -33,6 +33,8 @@ class MenuScript : public LocalizedBehaviour, public qe::IKeyHandler {
     QE_COMPONENT(MenuScript)
 
     qe::Ref<qe::Transform> canvas;
+    // The canvas of overlays and dialogs drawn above `canvas`; its panels are asked first.
+    qe::Ref<qe::Transform> overlayCanvas;
     qe::Ref<qe::GameObject> worldPanel;
     qe::Ref<WorldsScrollView> worldsScrollView;
     qe::Ref<qe::GameObject> levelSummaryPanel, carPanel, upgradePanel;

@@ -48,7 +48,8 @@ void VehicleButtonScript::CheckLock() {
     std::string fallback = id;
     if (!fallback.empty()) fallback[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(fallback[0])));
     if (titleText) {
-        titleText->text = soon ? HudText::GetUpper("comingSoon", "Coming soon") : HudText::GetUpper("vehicle." + id, fallback);
+        std::string key = soon ? std::string("comingSoon") : "vehicle." + id;
+        titleText->text = HudText::GetUpper(key, soon ? std::string("Coming soon") : fallback);
         if (auto* r = titleText->rectTransform()) r->sizeDelta = {342.7f, 67.7f};
     }
     if (subtitleText) subtitleText->text.clear();

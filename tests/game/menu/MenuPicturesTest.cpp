@@ -1,5 +1,5 @@
 // Pictures of every menu screen for looking at, written only when
-// QX_MENU_PICTURES names a folder (scripts/menu-pictures renders the set):
+// QX_MENU_PICTURES names a folder:
 // QX_MENU_PICTURES_SIZE ("1280x720") and QX_MENU_PICTURES_LANGUAGE ("de")
 // choose the screen and the language. Without the folder the test is skipped.
 #include <cstdlib>
