@@ -159,9 +159,12 @@ void BuildTopBar(qe::GameObject* canvas, MenuScript* menu) {
 // One world's page: caption, level buttons in rows of four.
 void BuildWorldPage(qe::GameObject* content, int index, const std::shared_ptr<World>& world,
                     const std::vector<std::shared_ptr<Level>>& levels, MenuScript* menu) {
-    auto* page = U::Rect(content, "Page " + world->identifier, {0, 0.5f}, {0.5f, 0.5f},
-                         {WorldsScrollView::PageWidth * static_cast<float>(index), 0}, {660, 470})
-                     ->gameObject();
+    // Pages take the list's height (less on wide screens), 700 units apart.
+    auto* pageRect = U::Rect(content, "Page " + world->identifier, {0, 0.5f}, {0.5f, 0.5f},
+                             {WorldsScrollView::PageWidth * static_cast<float>(index), 0}, {660, -12});
+    pageRect->anchorMin = {0, 0};
+    pageRect->anchorMax = {0, 1};
+    auto* page = pageRect->gameObject();
     U::Shape(page, "hud:round", {0.07f, 0.09f, 0.13f, 0.55f});
     auto* header = page->AddComponent<WorldHeader>();
     header->world = world;
@@ -170,7 +173,7 @@ void BuildWorldPage(qe::GameObject* content, int index, const std::shared_ptr<Wo
     caption->outlineWidth = 2;
     caption->outlineColor = {0.1f, 0.12f, 0.2f, 1};
     header->captionText = caption;
-    auto* grid = U::Rect(page, "Levels", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -30}, {620, 340})->gameObject();
+    auto* grid = U::Rect(page, "Levels", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -26}, {620, 340})->gameObject();
     header->levels = grid;
     const int columns = 4;
     const vec2 size{132, 140};
@@ -238,7 +241,9 @@ void BuildWorldPanel(qe::GameObject* canvas, MenuScript* menu, qe::Camera* camer
     worlds->gameObject()->AddComponent<qe::RectMask>();
     auto* hit = worlds->gameObject()->AddComponent<qe::Image>();
     hit->color = {0, 0, 0, 0};
-    auto* content = U::Rect(worlds->gameObject(), "Content", {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {0, 470});
+    auto* content = U::Rect(worlds->gameObject(), "Content", {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0});
+    content->anchorMin = {0.5f, 0};
+    content->anchorMax = {0.5f, 1};
     auto* scroll = worlds->gameObject()->AddComponent<qe::ScrollRect>();
     scroll->content = content;
     scroll->vertical = false;
