@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/ui/AspectRatioZoomFix.h"
 
 namespace qx {
 
@@ -43,6 +44,7 @@ qe::Camera* MenuBackdrop::Build() {
     camera->fieldOfView = 50;
     camera->depth = -20;
     camera->backgroundColor = {0.47f, 0.71f, 0.93f, 1};
+    cameraObject->AddComponent<AspectRatioZoomFix>()->zoom16_9 = -6;
 
     qe::Transform* t = root->transform();
     const float from = -40, to = 150;

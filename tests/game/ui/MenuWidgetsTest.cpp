@@ -9,6 +9,8 @@
 #include "game/ui/ActivityIndicator.h"
 #include "game/ui/CloseButtonTimer.h"
 #include "game/ui/ModalPanel.h"
+#include "game/ui/PlayButton.h"
+#include "game/ui/AspectRatioZoomFix.h"
 #include "game/ui/PriceTag.h"
 #include "support/EngineFixture.h"
 
@@ -163,6 +165,26 @@ TEST_F(MenuWidgetsTest, ASecondActivityIndicatorRemovesItself) {
     qx::ActivityIndicator::Hide();
     Advance(20, 0.02f, 0.05f);
     EXPECT_FALSE(first->canvas->activeSelf());
+}
+
+TEST_F(MenuWidgetsTest, PlayButtonPriceAndTabletZoom) {
+    auto* go = qe::GameObject::Create("Play");
+    auto* tag = qe::GameObject::Create("Tag");
+    tag->transform()->SetParent(go->transform(), false);
+    auto* play = go->AddComponent<qx::PlayButton>();
+    play->priceTag = tag;
+    play->priceText = tag->AddComponent<qe::Text>();
+    play->SetPrice(12);
+    EXPECT_TRUE(tag->activeSelf());
+    EXPECT_EQ(play->priceText->text, "12");
+    play->SetPrice(0);
+    EXPECT_FALSE(tag->activeSelf());
+
+    auto* fix = qe::GameObject::Create("Camera")->AddComponent<qx::AspectRatioZoomFix>();
+    fix->zoom16_9 = -6;
+    EXPECT_FLOAT_EQ(fix->ZFor(16.0f / 9.0f), 0);
+    EXPECT_FLOAT_EQ(fix->ZFor(4.0f / 3.0f), -6 * (16.0f / 9.0f - 4.0f / 3.0f));
+    EXPECT_FLOAT_EQ(fix->ZFor(20.0f / 9.0f), 0) << "wider screens keep the camera";
 }
 
 }  // namespace
