@@ -515,11 +515,14 @@ PurchaseAlert* BuildPurchaseAlert(qe::GameObject* canvas) {
                              qe::TextAlign::UpperCenter, U::Muted, false);
     message->wrap = true;
     alert->messageText = message;
-    auto* buy = U::Button(card, "Buy", "", {0.5f, 0}, {0.5f, 0}, {0, 36}, {320, 84}, U::Green, 30);
+    // "Buy" and the price on one button.
+    auto* buy = U::Button(card, "Buy", "", {0.5f, 0}, {0.5f, 0}, {0, 36}, {400, 84}, U::Green, 30);
+    U::FitLabel(buy->gameObject(), "Label", TU("menu.buy", "Buy"), {0, 0.5f}, {0, 0.5f}, {24, 0}, {150, 60}, 32,
+                qe::TextAlign::MiddleLeft);
     qe::Text* coins = nullptr;
     qe::Text* gems = nullptr;
-    alert->coinsPriceTag = CoinTag(buy->gameObject(), "Coins", {0.5f, 0.5f}, {0, 0}, {240, 60}, "hud:coin", U::Gold, &coins, 34);
-    alert->jamsPriceTag = CoinTag(buy->gameObject(), "Gems", {0.5f, 0.5f}, {0, 0}, {200, 60}, "hud:gem", U::GemBlue, &gems, 34);
+    alert->coinsPriceTag = CoinTag(buy->gameObject(), "Coins", {1, 0.5f}, {-118, 0}, {212, 60}, "hud:coin", U::Gold, &coins, 32);
+    alert->jamsPriceTag = CoinTag(buy->gameObject(), "Gems", {1, 0.5f}, {-118, 0}, {212, 60}, "hud:gem", U::GemBlue, &gems, 32);
     alert->coinsPriceText = coins;
     alert->jamsPriceText = gems;
     qe::Ref<PurchaseAlert> ref(alert);

@@ -9,6 +9,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsHelper.h"
@@ -249,6 +250,20 @@ TEST_F(MainMenuTest, WorldPagesSnapAndKeysStayOnTheTopMostPanel) {
     EXPECT_FLOAT_EQ(worlds->CameraX(0), 6.9f);
     EXPECT_FLOAT_EQ(worlds->CameraX(1), 6.9f + 88.4f);
     EXPECT_FLOAT_EQ(worlds->CameraX(0.5f), 6.9f + 44.2f);
+
+    // A swipe to the right brings the first world in and pans the scenery with it.
+    qe::RectTransform* list = worlds->gameObject()->GetComponent<qe::RectTransform>();
+    glm::vec2 centre = list->screenRect().center();
+    input.Drag(centre, centre + glm::vec2(100, 0), 6);
+    Advance(12, 0.05f);
+    EXPECT_EQ(paging->page(), 0);
+    EXPECT_FLOAT_EQ(paging->scrollPosition(), 0) << "settled exactly on the page";
+    EXPECT_EQ(worlds->selectedIndex(), 0);
+    EXPECT_NEAR(menu->menuCamera->transform()->localPosition().x, 6.9f, 0.01f);
+    // A short nudge springs back.
+    input.Drag(centre, centre + glm::vec2(-20, 0), 10);
+    Advance(12, 0.05f);
+    EXPECT_EQ(paging->page(), 0);
 
     // Snapping: a release's momentum carries half a second; a tie goes to the lower page.
     paging->positions = {0, -700, -1400};

@@ -39,6 +39,30 @@ struct MenuTestInput {
         }
         return true;
     }
+    // A mouse drag from one screen point to another (y up), in even steps.
+    void Drag(glm::vec2 from, glm::vec2 to, int steps) const {
+        auto send = [&](Uint32 type, glm::vec2 at) {
+            SDL_Event e{};
+            e.type = type;
+            int x = static_cast<int>(at.x), y = screenHeight - static_cast<int>(at.y);
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.state = SDL_BUTTON_LMASK;
+            } else {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            SDL_PushEvent(&e);
+            advance(1);
+        };
+        send(SDL_MOUSEMOTION, from);
+        send(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= steps; ++i) send(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        send(SDL_MOUSEBUTTONUP, to);
+    }
     void Key(SDL_Keycode key) const {
         for (bool down : {true, false}) {
             SDL_Event e{};
