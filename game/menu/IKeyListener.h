@@ -11,6 +11,9 @@ class IKeyListener {
 public:
     virtual ~IKeyListener() = default;
     virtual bool OnKeyDown(const std::string& key) = 0;
+    // An open dialog: the keys it lets through go to the focused button,
+    // never to the panels below it.
+    virtual bool BlocksKeysBelow() const { return false; }
 };
 
 }  // namespace qx

@@ -53,18 +53,22 @@ std::string Capitalized(std::string s) {
     return s;
 }
 
+enum class Routed { Passed, Consumed, Blocked };
+
 // Depth first: the object's own listeners, then each child's subtree in order.
-bool AskListeners(qe::GameObject* go, const std::string& key) {
-    if (!go->activeSelf()) return false;
+Routed AskListeners(qe::GameObject* go, const std::string& key) {
+    if (!go->activeSelf()) return Routed::Passed;
     for (auto& c : go->components()) {
         if (!c->IsAlive() || !c->enabledSelf()) continue;
-        if (auto* listener = dynamic_cast<IKeyListener*>(c.get()))
-            if (listener->OnKeyDown(key)) return true;
+        if (auto* listener = dynamic_cast<IKeyListener*>(c.get())) {
+            if (listener->OnKeyDown(key)) return Routed::Consumed;
+            if (listener->BlocksKeysBelow()) return Routed::Blocked;
+        }
     }
     qe::Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i)
-        if (AskListeners(t->GetChild(i)->gameObject(), key)) return true;
-    return false;
+        if (Routed r = AskListeners(t->GetChild(i)->gameObject(), key); r != Routed::Passed) return r;
+    return Routed::Passed;
 }
 
 }  // namespace
@@ -333,37 +337,41 @@ void MenuScript::SelectCar(CarScript* vehicle, std::function<void(bool)> callbac
         HudSeams::TriggerInstructor();
         if (callback) callback(true);
     };
-    // The unlock step; `reopen` offers the dialog again after a failure.
-    auto unlock = std::make_shared<std::function<bool(bool, const std::optional<std::string>&)>>();
-    auto offer = std::make_shared<std::function<void()>>();
-    *unlock = [self, car, selection, offer](bool convert, const std::optional<std::string>& transaction) {
+    // The unlock step. A failure's notice reopens the unlock dialog, by
+    // choosing the (still locked) vehicle again.
+    auto unlock = [self, car, selection, callback](bool convert, const std::optional<std::string>& transaction) {
         if (!self || !car) return false;
         bool ok = GameManager::UnlockVehicle(
             *car, convert, transaction.value_or(""), [] { ActivityIndicator::Show(nullptr); },
-            [selection, offer](bool success) {
-                if (success) selection(false);
-                else ModalPanel::ShowFailed([offer] { (*offer)(); });
+            [self, car, selection, callback](bool success) {
+                if (success) {
+                    selection(false);
+                } else {
+                    ModalPanel::ShowFailed([self, car, callback] {
+                        if (self && car) self->SelectCar(car.get(), callback, false);
+                    });
+                }
                 ActivityIndicator::Hide();
             });
         if (!ok) return false;
         if (self->purchaseAlert) self->purchaseAlert->gameObject()->SetActive(false);
         return true;
     };
-    *offer = [self, car, unlock] {
+    auto offer = [self, car, unlock] {
         if (!self || !car) return;
         self->ShowVehicleUnlockAlert(car.get(), [self, car, unlock](int32_t coins, int32_t gems) {
             if (!self || !car) return;
             std::string world = WorldOf(GameManager::level());
             if (gems <= 0) {
-                if (self->converterScript) self->converterScript->Try(coins, world, car->identifier, "vehicle", *unlock);
+                if (self->converterScript) self->converterScript->Try(coins, world, car->identifier, "vehicle", unlock);
             } else {
                 MenuSeams::StoreTry(gems, world, car->identifier, "vehicle",
-                                    [unlock](const std::optional<std::string>& t) { return (*unlock)(true, t); });
+                                    [unlock](const std::optional<std::string>& t) { return unlock(true, t); });
             }
         });
     };
     if (GameManager::IsVehicleUnlocked(vehicle->identifier) || AndroidHelper::isAndroidTV()) selection(click);
-    else (*offer)();
+    else offer();
     if (click) AudioManager::PlayClick();
 }
 
@@ -568,7 +576,11 @@ bool MenuScript::RouteKey(const std::string& key) {
     for (qe::Transform* layer : {overlayCanvas.get(), canvas.get()}) {
         if (!layer) continue;
         for (int i = layer->childCount() - 1; i >= 0; --i)
-            if (AskListeners(layer->GetChild(i)->gameObject(), key)) return true;
+            switch (AskListeners(layer->GetChild(i)->gameObject(), key)) {
+                case Routed::Consumed: return true;
+                case Routed::Blocked: return false;  // the focused button of the dialog takes it
+                case Routed::Passed: break;
+            }
     }
     if (key == "escape") {
         ShowQuitPanel();

@@ -35,6 +35,7 @@ class PurchaseAlert : public qe::Behaviour, public IKeyListener {
     int32_t coins() const { return coins_; }
     int32_t jams() const { return jams_; }
     bool OnKeyDown(const std::string& key) override;
+    bool BlocksKeysBelow() const override { return isOpen(); }
 
 private:
     int32_t coins_ = 0, jams_ = 0;

@@ -89,6 +89,7 @@ class ModalPanel final : public qe::Behaviour, public IKeyListener {
     void Awake() override;
     void Update() override;
     bool OnKeyDown(const std::string& key) override;
+    bool BlocksKeysBelow() const override { return visible(); }
 
 private:
     void Layout();

@@ -175,6 +175,46 @@ TEST_F(MainMenuTest, ShortCoinsGoThroughTheConverterAndCancelKeepsEverything) {
     EXPECT_EQ(menu->current(), menu->worldPanel.get());
 }
 
+TEST_F(MainMenuTest, BuyingTheHovercraftWithKeysOpensItsGarage) {
+    QX_REQUIRE_GRAPHICS();
+    qx::MenuScript* menu = OpenMain(30000, 0);
+    ASSERT_NE(menu, nullptr);
+    bool storeOpened = false;
+    qx::MenuSeams::storeTry = [&](int32_t, const std::string&, const std::string&, const std::string&,
+                                  qx::MenuSeams::StoreCheck) { storeOpened = true; };
+    input.Key(SDLK_RETURN);  // the next level
+    input.Key(SDLK_RETURN);  // Play
+    ASSERT_EQ(menu->current(), menu->carPanel.get());
+    auto* list = qe::FindObjectOfType<qx::ScrollRectScript>();
+    ASSERT_NE(list, nullptr);
+    input.Key(SDLK_RIGHT);
+    Advance(10, 0.05f);
+    auto* card = dynamic_cast<qx::VehicleButtonScript*>(list->GetSelected());
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->identifier(), "hovercraft");
+    EXPECT_TRUE(list->priceTag->tag->activeSelf()) << "a vehicle on sale shows its price";
+    EXPECT_EQ(list->priceTag->text->text, "25,000");
+    EXPECT_TRUE(list->selectButton->activeSelf()) << "affordable";
+    input.Key(SDLK_RIGHT);  // the last card takes Right without moving
+    EXPECT_EQ(list->GetSelected(), card);
+
+    input.Key(SDLK_RETURN);
+    ASSERT_TRUE(menu->purchaseAlert->isOpen());
+    EXPECT_EQ(menu->purchaseAlert->coins(), 25000);
+    EXPECT_TRUE(menu->purchaseAlert->coinsPriceTag->activeSelf());
+    input.Key(SDLK_RETURN);  // Buy has the focus
+    EXPECT_FALSE(storeOpened) << "a coin-priced vehicle never goes to the store";
+    EXPECT_TRUE(qx::GameManager::IsVehicleUnlocked("hovercraft"));
+    EXPECT_EQ(qx::GameManager::coins(), 5000);
+    EXPECT_EQ(menu->current(), menu->upgradePanel.get());
+    ASSERT_NE(menu->upgradeScripts[0]->vehicle(), nullptr);
+    EXPECT_EQ(menu->upgradeScripts[0]->vehicle()->identifier, "hovercraft");
+    auto saved = Saved();
+    EXPECT_NE(std::find(saved.unlockedVehicles.begin(), saved.unlockedVehicles.end(), "hovercraft"),
+              saved.unlockedVehicles.end());
+    EXPECT_EQ(qe::PlayerPrefs::GetString(qx::PlayerPrefsKeys::LastVehicle), "hovercraft");
+}
+
 TEST_F(MainMenuTest, GemsForMissingCoinsRoundUp) {
     QX_REQUIRE_GRAPHICS();
     qx::MenuScript* menu = OpenMain(0, 0);
