@@ -1,5 +1,5 @@
 // The start-up scenes: "Intro", the loading overlay "Loading" and the
-// start screen "Main".
+// main menu "Main".
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -10,7 +10,7 @@
 #include "game/core/Intro.h"
 #include "game/localization/Localization.h"
 #include "game/core/SceneLoader.h"
-#include "game/menu/QuickMenu.h"
+#include "game/menu/MainMenuScene.h"
 #include "game/run/LevelLoader.h"
 #include "game/ui/UiBuilder.h"
 
@@ -68,10 +68,7 @@ void BuildLoading(qe::Scene&) {
     loader->canvas = canvas;
 }
 
-void BuildMain(qe::Scene&) {
-    auto* go = qe::GameObject::Create("Main");
-    go->AddComponent<qx::QuickMenu>();
-}
+void BuildMain(qe::Scene& scene) { qx::MainMenuScene::Build(scene); }
 
 }  // namespace
 

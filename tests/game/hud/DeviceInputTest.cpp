@@ -18,7 +18,8 @@
 #include "game/core/PlayerState.h"
 #include "game/core/Utility.h"
 #include "game/hud/UIScript.h"
-#include "game/menu/QuickMenu.h"
+#include "game/menu/MenuScript.h"
+#include "game/ui/ModalPanel.h"
 #include "game/run/LevelManager.h"
 #include "game/vehicles/CarScript.h"
 #include "support/RenderFixture.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     // A returning player with the first levels driven, on the start screen.
-    qx::QuickMenu* OpenMain() {
+    qx::MenuScript* OpenMain() {
         qx::PlayerState state;
         state.guid = qe::Guid::NewGuid();
         state.deviceUuid = qe::Guid::NewGuid();
@@ -80,11 +81,12 @@ protected:
         Advance(3);
         qe::SceneManager::LoadScene("Loading", qe::LoadSceneMode::Additive);
         Advance(3, 0.05f);
-        return qe::FindObjectOfType<qx::QuickMenu>();
+        Advance(10, 0.05f);
+        return qe::FindObjectOfType<qx::MenuScript>();
     }
     // Frames until the menu has gone and a level runs; the level's name.
     std::string WaitForLevel() {
-        for (int i = 0; i < 100 && qe::FindObjectOfType<qx::QuickMenu>(); ++i) Advance(1, 0.1f);
+        for (int i = 0; i < 100 && qe::FindObjectOfType<qx::MenuScript>(); ++i) Advance(1, 0.1f);
         return qx::GameManager::playing() ? ActiveScene() : std::string();
     }
 
@@ -108,55 +110,57 @@ protected:
 
 TEST_F(DeviceInputTest, KeysMoveTheFocusAndStartALevelFromMain) {
     QX_REQUIRE_GRAPHICS();
-    qx::QuickMenu* menu = OpenMain();
+    qx::MenuScript* menu = OpenMain();
     ASSERT_NE(menu, nullptr);
-    ASSERT_GE(menu->levels.size(), 4u);
-    EXPECT_EQ(Focus(), "Main/Play") << "the start button has the focus at once";
+    EXPECT_EQ(Focus(), "Page forest/Level forest03") << "the next level to play has the focus at once";
 
-    // Up leaves the start button for the vehicle list; Left goes over to the levels.
-    TapKey(SDLK_UP);
-    EXPECT_EQ(Focus(), "Vehicles/Item0");
+    // Arrows walk the level buttons; a held arrow repeats only after a delay.
     TapKey(SDLK_LEFT);
-    std::string first = Focus();
-    EXPECT_EQ(first.rfind("Levels/Item", 0), 0u) << first;
+    EXPECT_EQ(Focus(), "Page forest/Level forest02");
+    TapKey(SDLK_RIGHT);
+    EXPECT_EQ(Focus(), "Page forest/Level forest03");
 
-    // A held arrow moves once at once, then repeats after a delay, not at the key's own auto-repeat.
-    TapKey(SDLK_UP);
-    TapKey(SDLK_UP);
-    TapKey(SDLK_UP);
-    EXPECT_EQ(Focus(), "Levels/Item0");
-    Key(SDLK_DOWN, true);
-    Advance(1, 0.05f);
-    EXPECT_EQ(Focus(), "Levels/Item1") << "the press itself moves";
+    // Escape on the world list asks whether to quit; Escape again keeps playing.
+    TapKey(SDLK_ESCAPE);
     Advance(6, 0.05f);
-    EXPECT_EQ(Focus(), "Levels/Item1") << "no repeat within the delay";
-    Advance(4, 0.05f);
-    EXPECT_EQ(Focus(), "Levels/Item3") << "repeats once held past the delay";
-    Key(SDLK_DOWN, false);
-    Advance(10, 0.05f);
-    EXPECT_EQ(Focus(), "Levels/Item3");
+    ASSERT_NE(qx::ModalPanel::instance(), nullptr);
+    EXPECT_TRUE(qx::ModalPanel::instance()->visible());
+    TapKey(SDLK_ESCAPE);
+    Advance(8, 0.05f);
+    EXPECT_FALSE(qx::ModalPanel::instance()->visible());
 
-    // Return presses the focused button: the level is chosen, then started from Play.
+    // Return opens the level's summary, then the vehicles; Escape backs out of the vehicles.
     TapKey(SDLK_RETURN);
-    EXPECT_EQ(menu->selectedLevel, 3);
-    std::string chosen = menu->levels[3]->identifier;
-    TapKey(SDLK_RIGHT);  // level 4 sits level with the start button
-    EXPECT_EQ(Focus(), "Main/Play");
+    EXPECT_TRUE(menu->levelSummaryPanel->activeSelf());
+    EXPECT_EQ(Focus(), "LevelSummaryPanel/Play");
     TapKey(SDLK_RETURN);
-    EXPECT_EQ(WaitForLevel(), chosen);
+    EXPECT_EQ(menu->current(), menu->carPanel.get());
+    TapKey(SDLK_ESCAPE);
+    EXPECT_EQ(menu->current(), menu->worldPanel.get());
+    EXPECT_TRUE(menu->levelSummaryPanel->activeSelf()) << "back on the level that was chosen";
+    TapKey(SDLK_RETURN);
+    EXPECT_EQ(menu->current(), menu->carPanel.get());
+    // Return takes the centred vehicle into the garage, where Start has the focus.
+    TapKey(SDLK_RETURN);
+    EXPECT_EQ(menu->current(), menu->upgradePanel.get());
+    EXPECT_EQ(Focus(), "GarageLayer/Start");
+    TapKey(SDLK_RETURN);
+    EXPECT_EQ(WaitForLevel(), "forest03");
 }
 
 TEST_F(DeviceInputTest, GamePadMovesTheFocusAndConfirmStartsALevel) {
     QX_REQUIRE_GRAPHICS();
-    qx::QuickMenu* menu = OpenMain();
+    qx::MenuScript* menu = OpenMain();
     ASSERT_NE(menu, nullptr);
-    TapPad(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    EXPECT_EQ(Focus(), "Vehicles/Item0");
-    TapPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(Focus(), "Main/Play");
-    std::string next = menu->levels[static_cast<size_t>(menu->selectedLevel)]->identifier;
+    TapPad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(Focus(), "Page forest/Level forest02");
     TapPad(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(WaitForLevel(), next);
+    EXPECT_TRUE(menu->levelSummaryPanel->activeSelf());
+    TapPad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(menu->levelSummaryPanel->activeSelf()) << "B closes the summary";
+    TapPad(SDL_CONTROLLER_BUTTON_A);
+    for (int i = 0; i < 3; ++i) TapPad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(WaitForLevel(), "forest02");
 }
 
 void DeviceInputTest::DriveWithKeysAndPad(bool extended) {

@@ -4,6 +4,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/platform/SafeArea.h"
 #include "game/platform/SafeAreaRoot.h"
@@ -51,6 +53,17 @@ protected:
                     auto* rect = g->gameObject()->GetComponent<qe::RectTransform>();
                     if (!rect) continue;
                     qe::Rect r = rect->screenRect();
+                    // What a scrolling list clips away is not on screen.
+                    bool clippedAway = false;
+                    for (qe::Transform* t = g->transform(); t && !clippedAway; t = t->parent()) {
+                        auto* maskRect = t->gameObject()->GetComponent<qe::RectTransform>();
+                        if (!t->gameObject()->GetComponent<qe::RectMask>() || !maskRect) continue;
+                        qe::Rect m = maskRect->screenRect();
+                        r.min = glm::max(r.min, m.min);
+                        r.max = glm::min(r.max, m.max);
+                        clippedAway = r.min.x >= r.max.x || r.min.y >= r.max.y;
+                    }
+                    if (clippedAway) continue;
                     bool backdrop = r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= screen.x - 0.5f &&
                                     r.max.y >= screen.y - 0.5f;
                     bool inside = r.min.x >= safeArea.min.x - 0.5f && r.min.y >= safeArea.min.y - 0.5f &&

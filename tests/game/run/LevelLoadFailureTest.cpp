@@ -20,7 +20,8 @@
 #include "engine/ui/UiInputBridge.h"
 #include "game/core/GameManager.h"
 #include "game/core/SceneLoader.h"
-#include "game/menu/QuickMenu.h"
+#include "game/menu/MenuScript.h"
+#include "game/menu/MenuTestInput.h"
 #include "game/run/FuelCanScript.h"
 #include "game/run/LevelLoader.h"
 #include "game/run/LevelManager.h"
@@ -157,45 +158,34 @@ TEST_F(BrokenLevelScenario, ABrokenMapSendsThePlayerBackToTheMenu) {
     Advance(3);
     qe::SceneManager::LoadScene("Loading", qe::LoadSceneMode::Additive);
     Advance(3);
-    auto* menu = qe::FindObjectOfType<qx::QuickMenu>();
+    auto* menu = qe::FindObjectOfType<qx::MenuScript>();
     ASSERT_NE(menu, nullptr);
-    ASSERT_FALSE(menu->levels.empty());
-    // A click on Play, as SDL reports it: window points, y down.
-    qe::GameObject* play = qe::EventSystem::current()->firstSelectedGameObject.get();
-    ASSERT_NE(play, nullptr);
-    glm::vec2 at = play->GetComponent<qe::Selectable>()->screenRect().center();
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = static_cast<int>(at.x);
-            e.motion.y = kHeight - static_cast<int>(at.y);
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<int>(at.x);
-            e.button.y = kHeight - static_cast<int>(at.y);
-        }
-        SDL_PushEvent(&e);
-        Advance(2);
-    }
+    // Clicks as SDL reports them: the level, Play on its summary, Select, then Start in the garage.
+    MenuTestInput input{[this](int n) { Advance(n); }, kHeight};
+    ASSERT_TRUE(input.Click(qe::EventSystem::current()->firstSelectedGameObject.get()));
+    Advance(10);
+    ASSERT_TRUE(input.Click(menu->summaryFocus.get()));
+    Advance(10);
+    ASSERT_TRUE(input.Click(menu->carFocus.get()));
+    Advance(10);
+    ASSERT_TRUE(input.Click(menu->upgradeFocus.get()));
     ASSERT_TRUE(AdvanceUntil([] { return qx::SceneLoader::Find() && qx::SceneLoader::Find()->locked; }, 10))
-        << "the click on Play starts the level";
+        << "the click on Start starts the level";
 
     bool refused = AdvanceUntil([&] { return log.Contains(qe::LogLevel::Error, "Level intro01 cannot be loaded"); }, 100);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(log.Contains("intro01: object")) << "names the object";
     ASSERT_TRUE(AdvanceUntil([] {
         auto* scene = qe::SceneManager::GetActiveScene();
-        return scene && scene->name() == "Main" && qe::FindObjectOfType<qx::QuickMenu>();
+        return scene && scene->name() == "Main" && qe::FindObjectOfType<qx::MenuScript>();
     }, 100));
     Advance(60);
     EXPECT_EQ(qe::FindObjectOfType<qx::LevelManager>(), nullptr);
     ASSERT_NE(qx::SceneLoader::Find(), nullptr);
     EXPECT_FALSE(qx::SceneLoader::Find()->visible()) << "the loading screen is lifted";
     EXPECT_FALSE(qx::SceneLoader::Find()->locked);
-    menu = qe::FindObjectOfType<qx::QuickMenu>();
-    menu->Refresh();
-    EXPECT_EQ(menu->levels.size(), 1u) << "no level was unlocked";
+    EXPECT_NE(qe::FindObjectOfType<qx::MenuScript>(), nullptr);
+    EXPECT_EQ(qx::GameManager::bestScores().size(), 1u) << "no level was unlocked";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "game/core/Intro.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Utility.h"
-#include "game/menu/QuickMenu.h"
+#include "game/menu/MenuScript.h"
 #include "game/state/GameStateFixture.h"
 
 using qx::GameManager;
@@ -165,21 +165,26 @@ TEST_F(IntroTest, SceneLoaderRefusesASecondLoad) {
 namespace qxtest {
 namespace {
 
-class QuickMenuTest : public GameStateFixture {};
+class MainMenuStartTest : public GameStateFixture {};
 
-TEST_F(QuickMenuTest, PlayStartsTheChosenLevelThroughTheSceneLoader) {
+TEST_F(MainMenuStartTest, StartGameRunsTheChosenLevelThroughTheSceneLoader) {
     qe::SceneManager::LoadScene("Main");
     Advance(3);
     qe::SceneManager::LoadScene("Loading", qe::LoadSceneMode::Additive);
     Advance(3);
-    auto* menu = qe::FindObjectOfType<qx::QuickMenu>();
+    auto* menu = qe::FindObjectOfType<qx::MenuScript>();
     ASSERT_NE(menu, nullptr);
-    menu->Refresh();
-    ASSERT_EQ(menu->levels.size(), 1u);  // a new profile has the first level only
-    ASSERT_EQ(menu->vehicles.size(), 1u);
-    EXPECT_EQ(menu->vehicles[0].identifier, "car");
-    ASSERT_TRUE(menu->Play());
-    for (int i = 0; i < 60 && qe::FindObjectOfType<qx::QuickMenu>(); ++i) Advance(1, 0.1f);
+    auto first = GameManager::settings()->levels.front();
+    ASSERT_TRUE(GameManager::GetBestScore(first->identifier));  // a new profile has the first level open
+    menu->SelectLevel(first, false);
+    EXPECT_TRUE(menu->levelSummaryPanel->activeSelf());
+    EXPECT_EQ(GameManager::level(), first);
+    menu->ConfirmLevel(false);
+    EXPECT_EQ(menu->current(), menu->carPanel.get());
+    EXPECT_FALSE(menu->levelSummaryPanel->activeSelf());
+    GameManager::SelectVehicle(VehicleComponent("car"));
+    menu->StartGame();
+    for (int i = 0; i < 60 && qe::FindObjectOfType<qx::MenuScript>(); ++i) Advance(1, 0.1f);
     auto* active = qe::SceneManager::GetActiveScene();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->name(), "test_intro01");

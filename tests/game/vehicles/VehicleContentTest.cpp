@@ -36,7 +36,8 @@ TEST_F(VehicleContentTest, EveryVehicleRecordNamesADrivableTemplate) {
     }
     auto rusty = qx::VehicleDescriptor::Load("rusty")->vehicleTemplate.get()->GetComponent<qx::CarScript>();
     EXPECT_NE(dynamic_cast<qx::RustyScript*>(rusty), nullptr);
-    EXPECT_EQ(rusty->price, 0);  // the free vehicle
+    // The free vehicle is owned from the start; its catalogue price sets its upgrade prices.
+    EXPECT_GT(rusty->upgradePriceBase(), 0);
     auto hover = qx::VehicleDescriptor::Load("hovercraft")->vehicleTemplate.get()->GetComponent<qx::CarScript>();
     auto* craft = dynamic_cast<qx::HovercraftScript*>(hover);
     ASSERT_NE(craft, nullptr);
