@@ -125,6 +125,18 @@ void ServerManager::SendRide(const qe::Guid& uuid, const qe::Guid& duel, const s
 }
 
 void ServerManager::UpdateState(const std::string&, int32_t, int32_t) {}
+bool ServerManager::HasDailyReward() { return instance() && instance()->dailyReward.has_value(); }
+
+std::optional<DailyReward> ServerManager::GetDailyReward() {
+    auto* s = instance();
+    if (!s) return std::nullopt;
+    std::optional<DailyReward> reward = std::move(s->dailyReward);
+    s->dailyReward.reset();
+    return reward;
+}
+
+void ServerManager::ConsumeDailyReward(int32_t) {}
+
 void ServerManager::LogEvent(const std::string&, int32_t, const std::optional<nlohmann::json>&) {}
 
 void ServerManager::DownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback) {

@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Guid.h"
 #include "game/core/PlayerState.h"
+#include "game/online/DailyReward.h"
 #include "game/online/Duel.h"
 #include "game/online/RemoteConfiguration.h"
 
@@ -70,6 +71,13 @@ class ServerManager : public qe::Behaviour {
     // Sends a usage event; `data` may be none.
     static void LogEvent(const std::string& eventName, int32_t value, const std::optional<nlohmann::json>& data);
     static void UpdateState(const std::string& context, int32_t gems, int32_t coins);
+    // The daily reward the server offered and no screen has taken yet.
+    std::optional<DailyReward> dailyReward;
+    static bool HasDailyReward();
+    // Takes the pending daily reward out (none without one or without a client).
+    static std::optional<DailyReward> GetDailyReward();
+    // Reports the day of the daily reward as collected.
+    static void ConsumeDailyReward(int32_t day);
     // Downloads `url` into a temporary file; `callback` gets its path, or none.
     static void DownloadFile(const std::string& url, std::function<void(std::optional<std::string>)> callback);
 
