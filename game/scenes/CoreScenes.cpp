@@ -10,6 +10,7 @@
 #include "game/core/Intro.h"
 #include "game/localization/Localization.h"
 #include "game/core/SceneLoader.h"
+#include "game/menu/DressingRoom.h"
 #include "game/menu/QuickMenu.h"
 #include "game/run/LevelLoader.h"
 #include "game/ui/UiBuilder.h"
@@ -78,6 +79,7 @@ void BuildMain(qe::Scene&) {
 QE_REGISTER_SCENE("Intro", BuildIntro);
 QE_REGISTER_SCENE("Loading", BuildLoading);
 QE_REGISTER_SCENE("Main", BuildMain);
+QE_REGISTER_SCENE("DressingRoom", qx::DressingRoom::BuildScene);
 
 // Every level map is a scene of the same name.
 namespace {
