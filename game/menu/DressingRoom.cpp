@@ -510,6 +510,27 @@ void DressingRoom::LateUpdate() {
     previewCamera->transform()->SetPosition({car.x - center.x * unitsPerPixel, car.y - center.y * unitsPerPixel, -10});
 }
 
+void DressingRoom::OnEnable() {
+    LocalizedBehaviour::OnEnable();
+    if (auto* events = qe::EventSystem::current()) {
+        events->AddKeyHandler(this);
+        keysRegistered_ = true;
+    }
+}
+
+void DressingRoom::OnDisable() {
+    if (keysRegistered_)
+        if (auto* events = qe::EventSystem::current()) events->RemoveKeyHandler(this);
+    keysRegistered_ = false;
+    LocalizedBehaviour::OnDisable();
+}
+
+bool DressingRoom::OnKey(const std::string& key, bool down) {
+    if (key != "escape" && key != "backspace") return false;
+    if (down) Exit();
+    return true;
+}
+
 void DressingRoom::OnDestroy() {
     GameManager::RemoveStateChanged(stateHandler_);
     LocalizedBehaviour::OnDestroy();

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/IKeyHandler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/SceneLoader.h"
@@ -22,7 +23,7 @@ namespace qx {
 // style and hat to choose from on two tabs. A choice is stored at once and
 // shown on the driver. Looks with a gem price are tried on first and kept
 // after they are bought (the store opens when gems are short).
-class DressingRoom : public LocalizedBehaviour {
+class DressingRoom : public LocalizedBehaviour, public qe::IKeyHandler {
     QE_COMPONENT(DressingRoom)
 
     // Stored preference: the bought looks, "style/<id>" and "headgear/<id>" in a JSON array.
@@ -37,6 +38,10 @@ class DressingRoom : public LocalizedBehaviour {
     void LateUpdate() override;
     void OnDestroy() override;
     void OnLanguageChanged() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Escape, Android's Back and the pad's cancel button leave the room.
+    bool OnKey(const std::string& key, bool down) override;
 
     void Exit();
     void SelectedTab(qe::GameObject* tab);
@@ -86,6 +91,7 @@ private:
     // The unowned look shown on the driver, waiting to be bought.
     std::string triedOnKind_, triedOnId_;
     int stateHandler_ = 0;
+    bool keysRegistered_ = false;
 };
 
 }  // namespace qx

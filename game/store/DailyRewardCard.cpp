@@ -11,30 +11,42 @@ QE_REGISTER_COMPONENT(DailyRewardCard);
 
 DailyRewardCard* DailyRewardCard::Instantiate(const DailyReward::Card& cardData, int32_t day, int32_t today,
                                               const std::string& size, qe::GameObject* parent) {
-    qe::GameObject* prefab = qe::ContentStore::LoadPrefab(size + cardData.card);
-    if (!prefab) prefab = qe::ContentStore::LoadPrefab(size + FallbackKind);
+    auto load = [](const std::string& path) {
+        return qe::ContentStore::Exists(path) ? qe::ContentStore::LoadPrefab(path) : nullptr;
+    };
+    qe::GameObject* prefab = load(size + cardData.card);
+    if (!prefab) prefab = load(size + FallbackKind);
     if (!prefab) {
         qe::Log::Warning("DailyRewardCard: no template for the card \"" + cardData.card + "\" in " + size);
         return nullptr;
     }
     qe::GameObject* go = qe::Instantiate(prefab, parent ? parent->transform() : nullptr);
     if (!go) return nullptr;
-    auto* card = go->GetComponentInChildren<DailyRewardCard>();
+    auto* card = go->GetComponent<DailyRewardCard>();
+    if (!card) card = go->GetComponentInChildren<DailyRewardCard>(true);
     if (card) card->Setup(cardData, day, today);
     return card;
 }
 
 void DailyRewardCard::Setup(const DailyReward::Card& card, int32_t day, int32_t today) {
-    if (animator) {
-        if (day == today) animator->Play("highlighted");
-        else if (day < today) animator->Play("collected");
-    }
+    if (day == today) state_ = "highlighted";
+    else if (day < today) state_ = "collected";
+    else state_.clear();
+    if (animator && !state_.empty()) animator->Play(state_);
     if (number) number->text = std::to_string(day);
     if (amount) amount->text = std::to_string(card.amount);
 }
 
+void DailyRewardCard::OnEnable() {
+    // An animator enabled after Setup starts over at its default state.
+    if (animator && !state_.empty() && !collectCallback) animator->Play(state_);
+}
+
+void DailyRewardCard::Start() { OnEnable(); }
+
 void DailyRewardCard::Collect(std::function<void()> callback) {
     collectCallback = std::move(callback);
+    state_ = "collected";
     if (animator && animator->controller && gameObject()->activeInHierarchy()) animator->Play("collect");
     else OnCollectAnimationEnded();  // nothing to play: done at once
 }

@@ -31,11 +31,14 @@ class DailyRewardCard : public qe::Behaviour, public qe::IAnimationEventReceiver
     // Plays the collect animation; `callback` runs when it has ended.
     void Collect(std::function<void()> callback);
     void OnCollectAnimationEnded();
+    void OnEnable() override;
+    void Start() override;
     void OnAnimationEvent(const qe::AnimationEvent& e) override;
     void Fields(qe::FieldVisitor& v) override;
 
 private:
     std::function<void()> collectCallback;
+    std::string state_;
 };
 
 }  // namespace qx
