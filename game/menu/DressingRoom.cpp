@@ -42,7 +42,10 @@ nlohmann::json OwnedLooks() {
     std::string text = qe::PlayerPrefs::GetString(DressingRoom::OwnedLooksKey, "[]");
     auto owned = nlohmann::json::parse(text, nullptr, false);
     if (!owned.is_array()) {
-        qe::Log::Warning("DressingRoom: the stored looks are unreadable; only free looks are owned");
+        static std::string warned;
+        if (warned != text)
+            qe::Log::Warning("DressingRoom: the stored looks are unreadable; only free looks are owned");
+        warned = text;
         return nlohmann::json::array();
     }
     return owned;
@@ -264,8 +267,9 @@ void DressingRoom::Start() {
     stateHandler_ = GameManager::OnStateChanged([self] {
         if (self) self->RefreshBalance();
     });
+    // Keys and pads start on the first look that can be chosen (SelectedTab focused it).
     if (auto* events = qe::EventSystem::current()) {
-        qe::GameObject* first = selectedDriverStyleButton ? selectedDriverStyleButton->gameObject() : nullptr;
+        qe::GameObject* first = events->selectedGameObject();
         if (!first && backButton) first = backButton->gameObject();
         events->firstSelectedGameObject = first;
         events->SetSelectedGameObject(first);
