@@ -258,6 +258,12 @@ void DressingRoom::Start() {
         if (holder)
             while (holder->transform()->childCount() > 0)
                 qe::DestroyImmediate(holder->transform()->GetChild(0)->gameObject());
+    // Nothing chosen yet: the look the driver is made with, and no hat.
+    if (chosenStyle_.empty() && driver) {
+        const std::string prefix = "Meshes/Driver/";
+        if (driver->head.rfind(prefix, 0) == 0) chosenStyle_ = driver->head.substr(prefix.size(), driver->head.find('/', prefix.size()) - prefix.size());
+    }
+    if (chosenHeadgear_.empty()) chosenHeadgear_ = "none";
     if (driver) driverHead = driver->GetComponentInChildren<HeadCollisionScript>(true);
     if (!driverHead && preview) driverHead = preview->GetComponentInChildren<HeadCollisionScript>(true);
     // 3-4. A button per look.
@@ -283,15 +289,18 @@ qe::Button* DressingRoom::MakeChoice(qe::GameObject* parent, const std::string& 
                               "hud:round");
     b->colors.disabledColor = {1, 1, 1, 1};  // the chosen look stays bright
     auto* go = b->gameObject();
+    // The chosen look's frame: a wide accent ring behind the face, and a tick on top.
     auto* frame = UiBuilder::Child(go, "Frame");
-    UiBuilder::Place(frame, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    StoreUi::Shape(frame, "hud:round", StoreUi::Accent)->fillCenter = false;
-    StoreUi::Icon(frame, "Check", "hud:circle", {1, 1}, {-22, -22}, 30, StoreUi::Accent);
-    StoreUi::Label(frame->transform()->Find("Check")->gameObject(), "Mark", "\u2713", {0.5f, 0.5f}, {0.5f, 0.5f},
-                   {0, 0}, {30, 30}, 22, qe::TextAlign::MiddleCenter, StoreUi::Panel);
+    UiBuilder::Place(frame, {0, 0}, {1, 1}, {0, 0}, {14, 14});
+    StoreUi::Shape(frame, "hud:round", StoreUi::Accent);
+    frame->transform()->SetSiblingIndex(1);  // after the focus ring, before the face
     frame->SetActive(false);
     auto* image = StoreUi::Icon(go, "Image", "", {0.5f, 1}, {0, -78}, 120, StoreUi::White);
     (void)image;
+    auto* check = StoreUi::Icon(go, "Check", "hud:circle", {1, 1}, {-20, -20}, 32, StoreUi::Accent);
+    StoreUi::Label(check, "Mark", "\u2713", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {32, 32}, 22,
+                   qe::TextAlign::MiddleCenter, StoreUi::Panel);
+    check->SetActive(false);
     StoreUi::Label(go, "Name", "", {0.5f, 0}, {0.5f, 0}, {0, 40}, {160, 34}, 22, qe::TextAlign::MiddleCenter);
     auto* tag = StoreUi::Rect(go, "Price", {0.5f, 0}, {0.5f, 0.5f}, {0, 20}, {110, 34});
     StoreUi::Shape(tag->gameObject(), "hud:pill", {0, 0, 0, 0.45f});
@@ -310,6 +319,7 @@ void DressingRoom::BuildButtons() {
         choice->buttonName = go->transform()->Find("Name")->gameObject()->template GetComponent<qe::Text>();
         choice->image = go->transform()->Find("Image")->gameObject()->template GetComponent<qe::Image>();
         choice->frame = go->transform()->Find("Frame")->gameObject();
+        choice->check = go->transform()->Find("Check")->gameObject();
         choice->priceTag = go->transform()->Find("Price")->gameObject();
         choice->priceText = go->transform()->Find("Price/Text")->gameObject()->template GetComponent<qe::Text>();
         qe::Ref<std::remove_pointer_t<decltype(choice)>> ref(choice);

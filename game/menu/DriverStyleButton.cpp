@@ -5,6 +5,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/hud/HudImages.h"
 #include "game/hud/HudText.h"
+#include "game/store/StoreUi.h"
 
 namespace qx {
 
@@ -22,7 +23,7 @@ void DriverStyleButton::SetUp(std::shared_ptr<DriverStyle> asset) {
         std::string picture = "Textures/Driver/" + id + "/head";
         if (driverStyle && driverStyle->head.rfind("Meshes/", 0) == 0)
             picture = "Textures/" + driverStyle->head.substr(7);
-        if (qe::ContentStore::Exists(picture)) HudImages::SetSprite(image.get(), picture);
+        StoreUi::Picture(image.get(), picture, {120, 120});
         image->SetEnabled(true);
     }
     if (button) button->SetEnabled(true);
@@ -31,6 +32,7 @@ void DriverStyleButton::SetUp(std::shared_ptr<DriverStyle> asset) {
 void DriverStyleButton::Selected(bool isSelected) {
     selected_ = isSelected;
     if (frame) frame->SetActive(isSelected);
+    if (check) check->SetActive(isSelected);
     if (button) button->interactable = !isSelected;
 }
 

@@ -8,6 +8,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/hud/HudImages.h"
 #include "game/hud/HudText.h"
+#include "game/store/StoreUi.h"
 
 namespace qx {
 
@@ -26,8 +27,10 @@ void HeadgearButton::SetUp(std::shared_ptr<Headgear> asset) {
         if (qe::GameObject* hat = headgear ? headgear->headgear.get() : nullptr)
             if (auto* sprite = hat->GetComponentInChildren<qe::SpriteRenderer>(true))
                 if (sprite->sprite && sprite->sprite->texture) picture = sprite->sprite->texture->name();
-        HudImages::SetSprite(image.get(), picture.empty() ? std::string("hud:ring") : picture);
-        if (picture.empty()) image->color = {1, 1, 1, 0.35f};
+        if (picture.empty() || !StoreUi::Picture(image.get(), picture, {130, 100})) {
+            HudImages::SetSprite(image.get(), std::string("hud:ring"));
+            image->color = {1, 1, 1, 0.35f};
+        }
         image->SetEnabled(true);
     }
     if (button) button->SetEnabled(true);
@@ -36,6 +39,7 @@ void HeadgearButton::SetUp(std::shared_ptr<Headgear> asset) {
 void HeadgearButton::Selected(bool isSelected) {
     selected_ = isSelected;
     if (frame) frame->SetActive(isSelected);
+    if (check) check->SetActive(isSelected);
     if (button) button->interactable = !isSelected;
 }
 

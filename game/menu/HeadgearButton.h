@@ -22,6 +22,8 @@ class HeadgearButton : public qe::Behaviour {
     qe::Ref<qe::Text> buttonName;
     qe::Ref<qe::Image> image;
     qe::Ref<qe::GameObject> frame;
+    // The tick in the corner of the chosen look.
+    qe::Ref<qe::GameObject> check;
     // The gem price tag shown while the look is not owned.
     qe::Ref<qe::GameObject> priceTag;
     qe::Ref<qe::Text> priceText;

@@ -24,9 +24,9 @@ RewardsPanel* RewardsPanel::Open(const std::vector<DailyReward::Item>& items, qe
     panel->coins = StoreUi::Icon(content, "Coins", "hud:coin", {0.5f, 0.5f}, {-80, 20}, 110, StoreUi::Gold);
     panel->gems = StoreUi::Icon(content, "Gems", "hud:gem", {0.5f, 0.5f}, {-80, 20}, 110, StoreUi::Gem);
     panel->hat = StoreUi::Icon(content, "Hat", "", {0.5f, 0.5f}, {0, 20}, 150, StoreUi::White);
-    HudImages::SetSprite(panel->hat->GetComponent<qe::Image>(), "Textures/Vehicles/hat_santaHat");
+    StoreUi::Picture(panel->hat->GetComponent<qe::Image>(), "Textures/Vehicles/hat_santaHat", {170, 150});
     panel->santa = StoreUi::Icon(content, "Santa", "", {0.5f, 0.5f}, {0, 20}, 150, StoreUi::White);
-    HudImages::SetSprite(panel->santa->GetComponent<qe::Image>(), "Textures/Driver/santa/head");
+    StoreUi::Picture(panel->santa->GetComponent<qe::Image>(), "Textures/Driver/santa/head", {150, 150});
     panel->amount = StoreUi::Label(content, "Amount", "", {0.5f, 0.5f}, {0, 0.5f}, {-14, 20}, {260, 100}, 76,
                                    qe::TextAlign::MiddleLeft);
     qe::Ref<RewardsPanel> self(panel);

@@ -83,7 +83,7 @@ StoreScript* StoreScript::Build() {
     store->balanceText = StoreUi::Label(balance->gameObject(), "Text", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                         {400, 56}, 28, qe::TextAlign::MiddleCenter);
 
-    auto* close = StoreUi::Button(window, "Close", "\u2715", {1, 1}, {0.5f, 0.5f}, {-56, -52}, {72, 72},
+    auto* close = StoreUi::Button(window, "Close", "\u00D7", {1, 1}, {0.5f, 0.5f}, {-56, -52}, {72, 72},
                                   StoreUi::Red, 34, "hud:circle");
     qe::Ref<StoreScript> self(store);
     close->onClick.AddListener([self] {

@@ -1,5 +1,11 @@
 #include "game/store/StoreUi.h"
 
+#include <map>
+#include <memory>
+
+#include "engine/platform/ContentStore.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -63,7 +69,16 @@ qe::Button* StoreUi::Button(qe::GameObject* parent, const std::string& name, con
                             float fontSize, const std::string& shape) {
     auto* r = Rect(parent, name, anchor, pivot, position, size);
     auto* go = r->gameObject();
-    auto* image = Shape(go, shape, color, true);
+    // The button's own image only catches pointers; its look is the face,
+    // with the focus ring drawn behind it and peeking out around the edge.
+    Shape(go, "", {0, 0, 0, 0}, true);
+    auto* frame = UiBuilder::Child(go, "Focus");
+    UiBuilder::Place(frame, {0, 0}, {1, 1}, {0, 0}, {12, 12});
+    Shape(frame, shape == "hud:circle" ? "hud:circle" : shape, {1, 1, 1, 0.95f});
+    frame->SetActive(false);
+    auto* face = UiBuilder::Child(go, "Face");
+    UiBuilder::Place(face, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* image = Shape(face, shape, color);
     auto* b = go->AddComponent<qe::Button>();
     b->targetGraphic = image;
     b->colors.highlightedColor = {1.08f, 1.08f, 1.08f, 1};
@@ -72,16 +87,31 @@ qe::Button* StoreUi::Button(qe::GameObject* parent, const std::string& name, con
     if (!caption.empty())
         Label(go, "Label", caption, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size.x - 24, size.y}, fontSize,
               qe::TextAlign::MiddleCenter);
-    // A white ring just outside the button while it has the focus.
-    auto* frame = UiBuilder::Child(go, "Focus");
-    UiBuilder::Place(frame, {0, 0}, {1, 1}, {0, 0}, {10, 10});
-    Shape(frame, shape == "hud:pill" ? "hud:pill" : "hud:round", {1, 1, 1, 0.9f});
-    frame->GetComponent<qe::Image>()->fillCenter = false;
-    frame->SetActive(false);
     auto* feedback = go->AddComponent<FocusFrame>();
     feedback->button = b;
     feedback->frame = frame;
     return b;
+}
+
+bool StoreUi::Picture(qe::Image* image, const std::string& path, glm::vec2 box) {
+    if (!image || path.empty() || !qe::ContentStore::Exists(path)) return false;
+    // Sprites stay loaded for the program's life: images hold only texture ids.
+    static auto* cache = new std::map<std::string, std::shared_ptr<qe::Sprite>>;
+    auto& sprite = (*cache)[path];
+    if (!sprite) sprite = qe::Sprite::Load(path);
+    if (!sprite || !sprite->texture) return false;
+    qe::UiSprite s;
+    s.texture = sprite->texture->id();
+    s.uvMin = sprite->uvMin();
+    s.uvMax = sprite->uvMax();
+    s.size = {sprite->rect.z, sprite->rect.w};
+    image->SetSprite(s);
+    image->type = qe::Image::Type::Simple;
+    if (auto* rect = image->gameObject()->GetComponent<qe::RectTransform>(); rect && s.size.x > 0 && s.size.y > 0) {
+        float k = std::min(box.x / s.size.x, box.y / s.size.y);
+        rect->sizeDelta = s.size * k;
+    }
+    return true;
 }
 
 qe::GameObject* StoreUi::PriceLabel(qe::GameObject* parent, const std::string& name, int64_t amount, bool gems,
@@ -113,7 +143,7 @@ qe::GameObject* StoreUi::Overlay(qe::GameObject* parent, const std::string& name
     auto* dim = Fill(root, "Dim");
     Shape(dim->gameObject(), "", Dim, true);  // blocks pointers to the screens below
     auto* window = Rect(root, "Window", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
-    Shape(window->gameObject(), "hud:round", Panel, true);
+    Shape(window->gameObject(), "hud:round", {Panel.r, Panel.g, Panel.b, 1.0f}, true);
     window->gameObject()->AddComponent<OverlayWindow>();
     return window->gameObject();
 }

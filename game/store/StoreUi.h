@@ -68,6 +68,9 @@ public:
     // (returned) and one OK button at the bottom that closes it.
     static qe::GameObject* Modal(qe::GameObject* parent, const std::string& name, const std::string& title,
                                  glm::vec2 size, qe::Button** okButton = nullptr);
+    // Shows a content picture ("Textures/Vehicles/hat_cap") on `image`, sized
+    // to fit `box` with its own proportions; false when there is none.
+    static bool Picture(qe::Image* image, const std::string& path, glm::vec2 box);
     // The top-level object of whatever screen `go` belongs to (its canvas root).
     static qe::GameObject* ScreenRoot(qe::GameObject* go);
 };
