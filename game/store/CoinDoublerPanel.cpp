@@ -24,16 +24,16 @@ CoinDoublerPanel* CoinDoublerPanel::Show(qe::GameObject* parent) {
     panel->period = StoreUi::Label(content, "Period", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -66}, {620, 36}, 24,
                                    qe::TextAlign::MiddleCenter, StoreUi::Muted, false);
     // The coin counter with the doubler's timer.
-    auto* counter = StoreUi::Rect(content, "Coins", {0.5f, 0}, {0.5f, 0}, {0, 0}, {460, 56});
+    auto* counter = StoreUi::Rect(content, "Coins", {0.5f, 0}, {0.5f, 0}, {0, 0}, {560, 56});
     StoreUi::Shape(counter->gameObject(), "hud:pill", {0, 0, 0, 0.35f});
     auto* coins = counter->gameObject()->AddComponent<Coins>();
     coins->text = StoreUi::Label(counter->gameObject(), "Balance", "", {0, 0.5f}, {0, 0.5f}, {56, 0}, {150, 50}, 26,
                                  qe::TextAlign::MiddleLeft);
     StoreUi::Icon(counter->gameObject(), "Icon", "hud:coin", {0, 0.5f}, {30, 0}, 34, StoreUi::Gold);
-    auto* timer = StoreUi::Rect(counter->gameObject(), "Timer", {1, 0.5f}, {1, 0.5f}, {-18, 0}, {270, 50});
+    auto* timer = StoreUi::Rect(counter->gameObject(), "Timer", {1, 0.5f}, {1, 0.5f}, {-22, 0}, {330, 50});
     coins->coinDoublerTimer = timer->gameObject();
     coins->coinDoublerTimerText = StoreUi::Label(timer->gameObject(), "Text", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                                 {270, 50}, 20, qe::TextAlign::MiddleRight, StoreUi::Gold);
+                                                 {330, 50}, 22, qe::TextAlign::MiddleRight, StoreUi::Gold);
     timer->gameObject()->SetActive(false);
     panel->coins = coins;
     panel->Setup();

@@ -11,6 +11,7 @@
 #include "game/localization/Localization.h"
 #include "game/localization/TimeFormat.h"
 #include "game/online/ServerManager.h"
+#include "game/store/CoinDoublerPanel.h"
 #include "game/store/FreeGiftPanel.h"
 #include "game/store/OverlayWindow.h"
 #include "game/store/StoreUi.h"
@@ -78,10 +79,14 @@ StoreScript* StoreScript::Build() {
                    {420, 60}, 42, qe::TextAlign::MiddleLeft, StoreUi::White);
 
     // Balance, top right next to the close button.
-    auto* balance = StoreUi::Rect(window, "Balance", {1, 1}, {1, 0.5f}, {-120, -52}, {420, 56});
+    auto* balance = StoreUi::Rect(window, "Balance", {1, 1}, {1, 0.5f}, {-120, -52}, {400, 56});
     StoreUi::Shape(balance->gameObject(), "hud:pill", {0, 0, 0, 0.35f});
-    store->balanceText = StoreUi::Label(balance->gameObject(), "Text", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                        {400, 56}, 28, qe::TextAlign::MiddleCenter);
+    StoreUi::Icon(balance->gameObject(), "Gem", "hud:gem", {0, 0.5f}, {34, 0}, 32, StoreUi::Gem);
+    store->balanceText = StoreUi::Label(balance->gameObject(), "Gems", "", {0, 0.5f}, {0, 0.5f}, {58, 0},
+                                        {110, 56}, 28, qe::TextAlign::MiddleLeft);
+    StoreUi::Icon(balance->gameObject(), "Coin", "hud:coin", {0, 0.5f}, {190, 0}, 32, StoreUi::Gold);
+    store->coinsText = StoreUi::Label(balance->gameObject(), "Coins", "", {0, 0.5f}, {0, 0.5f}, {214, 0},
+                                      {170, 56}, 28, qe::TextAlign::MiddleLeft);
 
     auto* close = StoreUi::Button(window, "Close", "\u00D7", {1, 1}, {0.5f, 0.5f}, {-56, -52}, {72, 72},
                                   StoreUi::Red, 34, "hud:circle");
@@ -95,7 +100,7 @@ StoreScript* StoreScript::Build() {
 
     // The card list, scrolling sideways.
     auto* view = UiBuilder::Child(window, "Cards");
-    UiBuilder::Place(view, {0, 0}, {1, 1}, {0, -50}, {-80, -300});
+    UiBuilder::Place(view, {0, 0}, {1, 1}, {0, -40}, {-80, -280});
     view->AddComponent<qe::RectMask>();
     auto* viewImage = StoreUi::Shape(view, "", {0, 0, 0, 0.001f}, true);  // catches drags between cards
     (void)viewImage;
@@ -112,10 +117,10 @@ StoreScript* StoreScript::Build() {
     scroll->movementType = qe::ScrollRect::MovementType::Clamped;
     store->buttons = content;
     store->scrollRect = scroll;
-    store->emptyText = StoreUi::Label(view, "Empty",
+    store->emptyText = StoreUi::Label(window, "Empty",
                                       HudText::Get("store.empty", "Free gifts appear here when you are online"),
-                                      {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 40}, 26,
-                                      qe::TextAlign::MiddleCenter, StoreUi::Muted, false)
+                                      {0.5f, 0}, {0.5f, 0.5f}, {0, 84}, {900, 36}, 24,
+                                      qe::TextAlign::MiddleCenter, StoreUi::Accent, false)
                            ->gameObject();
 
     StoreUi::Label(window, "Hint", HudText::Get("store.hint", "Win gems with free gifts and daily rewards"),
@@ -196,9 +201,8 @@ void StoreScript::OnDisable() {
 }
 
 void StoreScript::Rebuild() {
-    if (balanceText)
-        balanceText->text = "\u25C6 " + std::to_string(GameManager::gems()) + "     \u25CF " +
-                            HudText::Coins(GameManager::coins());
+    if (balanceText) balanceText->text = std::to_string(GameManager::gems());
+    if (coinsText) coinsText->text = HudText::Coins(GameManager::coins());
     if (!buttons) return;
     qe::Transform* list = buttons->transform();
     while (list->childCount() > 0) qe::DestroyImmediate(list->GetChild(0)->gameObject());
@@ -206,6 +210,8 @@ void StoreScript::Rebuild() {
     freeGiftCardWaitTimeText = nullptr;
     freeGiftCardPriceTag = nullptr;
     freeGiftCardButton = nullptr;
+    coinDoublerCard = nullptr;
+    coinDoublerText = nullptr;
     if (freeGiftCardTemplate) {
         qe::GameObject* card = freeGiftCardTemplate(buttons.get());
         if (card) {
@@ -217,6 +223,36 @@ void StoreScript::Rebuild() {
         }
     }
     updateFreeGiftWaitTime(true);
+    BuildCoinDoublerCard();
+}
+
+void StoreScript::BuildCoinDoublerCard() {
+    auto* card = StoreUi::Button(buttons.get(), "CoinDoubler", "", {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 330},
+                                 StoreUi::Card, 26, "hud:round");
+    auto* go = card->gameObject();
+    StoreUi::Icon(go, "CoinBack", "hud:coin", {0.5f, 1}, {-24, -86}, 96, {0.85f, 0.65f, 0.12f, 1});
+    auto* coin = StoreUi::Icon(go, "CoinFront", "hud:coin", {0.5f, 1}, {16, -96}, 108, StoreUi::Gold);
+    StoreUi::Label(coin, "Times", "\u00D72", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 60}, 40,
+                   qe::TextAlign::MiddleCenter, {0.45f, 0.25f, 0.02f, 1});
+    StoreUi::Label(go, "Title", HudText::GetUpper("coinDoubler.title", "Coin doubler"), {0.5f, 1}, {0.5f, 0.5f},
+                   {0, -184}, {270, 40}, 28, qe::TextAlign::MiddleCenter);
+    coinDoublerText = StoreUi::Label(go, "State", "", {0.5f, 0}, {0.5f, 0.5f}, {0, 70}, {270, 60}, 24,
+                                     qe::TextAlign::MiddleCenter, StoreUi::Muted);
+    coinDoublerText->wrap = true;
+    coinDoublerText->bestFit = false;
+    card->onClick.AddListener([] {
+        AudioManager::PlayClick();
+        CoinDoublerPanel::Show(nullptr);
+    });
+    coinDoublerCard = go;
+    updateCoinDoubler();
+}
+
+void StoreScript::updateCoinDoubler() {
+    if (!coinDoublerText) return;
+    int64_t left = GameManager::CoinDoublerValidTime();
+    coinDoublerText->text = left > 0 ? HudText::Duration(left) : HudText::Get("store.coinDoublerOff", "Not running");
+    coinDoublerText->color = left > 0 ? StoreUi::Gold : StoreUi::Muted;
 }
 
 void StoreScript::Update() {
@@ -226,6 +262,7 @@ void StoreScript::Update() {
     if (now < nextSlowUpdate) return;
     nextSlowUpdate = now + 0.2f;
     updateFreeGiftWaitTime(false);
+    updateCoinDoubler();
 }
 
 void StoreScript::updateFreeGiftWaitTime(bool force) {

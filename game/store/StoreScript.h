@@ -34,6 +34,7 @@ class StoreScript : public qe::Behaviour {
     // Shown while the list has no card.
     qe::Ref<qe::GameObject> emptyText;
     qe::Ref<qe::Text> balanceText;
+    qe::Ref<qe::Text> coinsText;
 
     // Shows the store for a purchase needing `gems` gems (0 from the menu's
     // store button, with action "store"), creating it over the current
@@ -67,6 +68,9 @@ private:
                  Callback callback);
     void Shown();
     void Rebuild();
+    // A card after the gift that shows the coin doubler's state and opens its panel.
+    void BuildCoinDoublerCard();
+    void updateCoinDoubler();
 
     Callback callback;
     std::string world, vehicle, action;
@@ -74,6 +78,8 @@ private:
     qe::Ref<qe::Text> freeGiftCardWaitTimeText;
     qe::Ref<qe::GameObject> freeGiftCardPriceTag;
     qe::Ref<qe::Button> freeGiftCardButton;
+    qe::Ref<qe::GameObject> coinDoublerCard;
+    qe::Ref<qe::Text> coinDoublerText;
     float nextSlowUpdate = 0;
     int64_t freeGiftWaitTime = -2;
     int stateHandler_ = 0;

@@ -63,7 +63,7 @@ protected:
     }
     // Draws a frame after the screen has settled and writes it when asked to.
     void Shoot(const std::string& screen) {
-        Advance(30, 0.02f, 0.02f);
+        Advance(14, 0.02f, 0.02f);
         render_->CaptureNextFrame();
         Advance(1);
         const char* dir = std::getenv("QX_PICTURE_DIR");
@@ -143,7 +143,9 @@ TEST_P(StoreScreensPictureTest, ScreensFitAndAreDrawn) {
     daily->Collect();
     Advance(10);
     Shoot("daily-collect");
-    Advance(60);
+    Advance(40);
+    for (auto* shown : qe::FindObjectsOfType<qx::RewardsPanel>()) shown->Hide();
+    Advance(20);
 
     auto* rewards = qx::RewardsPanel::Open({{"gems", 25, ""}}, nullptr);
     Shoot("rewards");
