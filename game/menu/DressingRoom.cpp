@@ -159,8 +159,8 @@ void DressingRoom::BuildScene(qe::Scene&) {
     script->headgearButton = StoreUi::Button(p, "HeadgearTab", HudText::GetUpper("dressingRoom.headgear", "Hats"),
                                              {0.5f, 1}, {0.5f, 0.5f}, {140, -48}, {266, 64}, StoreUi::Blue, 26);
     for (auto* tab : {script->styleButton.get(), script->headgearButton.get()}) {
-        // The open tab shows as pressed in (not clickable), the other as a button.
-        tab->colors.disabledColor = {0.55f, 0.75f, 1.1f, 1};
+        // The open tab is not clickable; it keeps its own colour.
+        tab->colors.disabledColor = {1, 1, 1, 1};
     }
     auto page = [&](const char* name) {
         auto* r = StoreUi::Rect(p, name, {0.5f, 1}, {0.5f, 1}, {0, -96}, {kChoicePanelWidth - 40, 444});
@@ -411,7 +411,7 @@ void DressingRoom::OnSelectHeadgear(HeadgearButton* button) {
     ShowLook("", "");
 }
 
-void DressingRoom::ShowLook(const std::string& kind, const std::string& id) {
+void DressingRoom::ShowLook(const std::string& kind, const std::string& id, bool focusBuy) {
     // A look tried on before goes back to the chosen one.
     if (!triedOnKind_.empty() && triedOnKind_ != kind) {
         if (triedOnKind_ == "style" && selectedDriverStyleButton) ApplyStyle(selectedDriverStyleButton->driverStyle.get());
@@ -419,15 +419,17 @@ void DressingRoom::ShowLook(const std::string& kind, const std::string& id) {
     }
     triedOnKind_ = kind;
     triedOnId_ = id;
-    std::string shownKind = kind.empty() ? "style" : kind;
-    std::string shownId = !kind.empty() ? id : chosenStyle_;
+    // Without a look tried on, the name of the chosen one on the open tab.
+    bool hats = headgearButton && !headgearButton->interactable;
+    std::string shownKind = !kind.empty() ? kind : (hats ? "headgear" : "style");
+    std::string shownId = !kind.empty() ? id : (hats ? chosenHeadgear_ : chosenStyle_);
     if (lookName) lookName->text = HudText::Get(shownKind + "." + shownId, shownId);
     if (buyButton) {
         buyButton->gameObject()->SetActive(!kind.empty());
         if (buyPrice) buyPrice->text = std::to_string(PriceOf(kind, id));
     }
     if (auto* events = qe::EventSystem::current())
-        if (!kind.empty() && buyButton) events->SetSelectedGameObject(buyButton->gameObject());
+        if (focusBuy && !kind.empty() && buyButton) events->SetSelectedGameObject(buyButton->gameObject());
 }
 
 bool DressingRoom::BuyTriedOn() {
@@ -467,6 +469,10 @@ bool DressingRoom::BuyTriedOn() {
 void DressingRoom::SetDriverStyleActive(bool setActiveDriverStyle) {
     if (styleButton) styleButton->interactable = !setActiveDriverStyle;
     if (headgearButton) headgearButton->interactable = setActiveDriverStyle;
+    // The open tab is lit, the other one a plain button.
+    for (qe::Button* tab : {styleButton.get(), headgearButton.get()})
+        if (tab && tab->targetGraphic) tab->targetGraphic->color = tab->interactable ? StoreUi::Blue : StoreUi::Accent;
+    ShowLook(triedOnKind_, triedOnId_, false);
 }
 
 void DressingRoom::SelectedTab(qe::GameObject* tab) {

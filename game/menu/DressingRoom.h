@@ -77,7 +77,7 @@ class DressingRoom : public LocalizedBehaviour, public qe::IKeyHandler {
 private:
     void BuildButtons();
     qe::Button* MakeChoice(qe::GameObject* parent, const std::string& name);
-    void ShowLook(const std::string& kind, const std::string& id);
+    void ShowLook(const std::string& kind, const std::string& id, bool focusBuy = true);
     void ApplyStyle(const DriverStyle* style);
     void ApplyHat(const Headgear* hat);
     void RefreshBalance();

@@ -15,7 +15,8 @@ void DriverStyleButton::SetUp(std::shared_ptr<DriverStyle> asset) {
     driverStyle = std::move(asset);
     const std::string id = driverStyle ? driverStyle->name() : std::string();
     if (buttonName) {
-        buttonName->text = HudText::Get("style." + id, id);
+        const std::string key = std::string("style") + "." + id;  // a text per look, its name without one
+        buttonName->text = HudText::Get(key, id);
         buttonName->SetEnabled(true);
     }
     if (image) {

@@ -18,7 +18,8 @@ void HeadgearButton::SetUp(std::shared_ptr<Headgear> asset) {
     headgear = std::move(asset);
     const std::string id = headgear ? headgear->name() : std::string();
     if (buttonName) {
-        buttonName->text = HudText::Get("headgear." + id, id);
+        const std::string key = std::string("headgear") + "." + id;  // a text per hat, its name without one
+        buttonName->text = HudText::Get(key, id);
         buttonName->SetEnabled(true);
     }
     if (image) {
