@@ -263,7 +263,7 @@ void DressingRoom::Start() {
         const std::string prefix = "Meshes/Driver/";
         if (driver->head.rfind(prefix, 0) == 0) chosenStyle_ = driver->head.substr(prefix.size(), driver->head.find('/', prefix.size()) - prefix.size());
     }
-    if (chosenHeadgear_.empty()) chosenHeadgear_ = "none";
+    if (chosenHeadgear_.empty() || !Headgear::Load(chosenHeadgear_)) chosenHeadgear_ = NoHeadgear;
     if (driver) driverHead = driver->GetComponentInChildren<HeadCollisionScript>(true);
     if (!driverHead && preview) driverHead = preview->GetComponentInChildren<HeadCollisionScript>(true);
     // 3-4. A button per look.
@@ -343,8 +343,13 @@ void DressingRoom::BuildButtons() {
                 if (self) self->OnSelectedDriverStyle(button);
             });
         }
+    // "No hat" comes first: a choice without an asset (a look without a hat asset wears none).
+    std::vector<std::shared_ptr<Headgear>> hats = Headgear::LoadAll();
+    auto bare = std::make_shared<Headgear>();
+    bare->contentPath = std::string(Headgear::Path) + NoHeadgear;
+    hats.insert(hats.begin(), bare);
     if (headgearPanel)
-        for (auto& hat : Headgear::LoadAll()) {
+        for (auto& hat : hats) {
             qe::Button* b = MakeChoice(headgearPanel.get(), "Headgear-" + hat->name());
             auto* choice = b->gameObject()->AddComponent<HeadgearButton>();
             wire(choice, b);

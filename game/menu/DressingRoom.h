@@ -28,6 +28,8 @@ class DressingRoom : public LocalizedBehaviour, public qe::IKeyHandler {
 
     // Stored preference: the bought looks, "style/<id>" and "headgear/<id>" in a JSON array.
     static constexpr const char* OwnedLooksKey = "OwnedLooks";
+    // The choice of no hat.
+    static constexpr const char* NoHeadgear = "none";
     // Gem prices of the looks that are not free.
     static constexpr const char* PricesPath = "Dressing Room/Prices";
 

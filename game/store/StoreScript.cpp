@@ -49,6 +49,17 @@ void DrawGift(qe::GameObject* parent, glm::vec2 position, float scale) {
 
 StoreScript* StoreScript::Current() { return LiveStore().get(); }
 
+namespace {
+int64_t& ClosedFrame() {
+    static int64_t frame = -1;
+    return frame;
+}
+}  // namespace
+
+bool StoreScript::HasKeys() {
+    return Current() || ClosedFrame() == static_cast<int64_t>(qe::Time::frameCount());
+}
+
 StoreScript* StoreScript::Open(int32_t gems, const std::string& world, const std::string& vehicle,
                                const std::string& action, Callback callback) {
     StoreScript* store = LiveStore().get();
@@ -308,6 +319,7 @@ void StoreScript::ShowFreeGiftPanel() {
 void StoreScript::Close() {
     if (closing_) return;
     closing_ = true;
+    ClosedFrame() = static_cast<int64_t>(qe::Time::frameCount());
     AudioManager::PlayClick();
     GameManager::RemoveStateChanged(stateHandler_);
     stateHandler_ = 0;

@@ -47,6 +47,9 @@ class StoreScript : public qe::Behaviour {
                     PurchaseStep func);
     // The store now open, or null.
     static StoreScript* Current();
+    // The store has the keys: it is open, or its Back closed it this frame
+    // (so the press does not act on the screen under it as well).
+    static bool HasKeys();
 
     void Close();
     void ShowFreeGiftPanel();

@@ -167,9 +167,12 @@ TEST_F(UIScriptTest, GemRefuelPriceRisesByTwiceTheBase) {
     const std::string& need = store->needText->text;  // this content has no text tables
     EXPECT_EQ(need.substr(need.size() - 4), ": 25") << need;
     EXPECT_TRUE(ui->pausePanel->activeSelf());
-    // Closed without the gems: nothing is spent and the run goes on.
-    store->Close();
+    // Back closes it without the gems: nothing is spent and the run goes on
+    // (the same press does not pause the run again).
+    Tap("escape");
     Advance(20);
+    EXPECT_EQ(qx::StoreScript::Current(), nullptr);
+    EXPECT_FALSE(levelManager->paused);
     EXPECT_EQ(qx::GameManager::gems(), 10);
     EXPECT_EQ(ui->refuelGems, 35);
     EXPECT_FALSE(ui->pausePanel->activeSelf());
