@@ -14,7 +14,8 @@ class Level;
 // answer a missing service would give), so the call sites stay as they will be.
 class HudSeams {
 public:
-    // The store screen asking for `gems` gems; `callback` gets whether the purchase succeeded.
+    // Opens the store asking for `gems` gems; when it closes `callback` gets
+    // whether the player now has them.
     static void OpenStore(int32_t gems, const std::shared_ptr<Level>& level, const std::string& context,
                           std::function<void(bool)> callback);
     // The tutorial instructor's trigger check.

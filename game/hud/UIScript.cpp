@@ -16,6 +16,7 @@
 #include "game/hud/HudImages.h"
 #include "game/hud/HudPicture.h"
 #include "game/hud/HudSeams.h"
+#include "game/store/StoreScript.h"
 #include "game/hud/HudText.h"
 #include "game/monetization/MonetizationManager.h"
 #include "game/online/ServerManager.h"
@@ -182,6 +183,8 @@ void UIScript::UpdateKeys() {
     // The advert card has the keys while it shows, and the press that closes
     // it must not also act on the screen under it.
     if (advertShowing()) return;
+    // So has the store opened over a paused run.
+    if (StoreScript::HasKeys()) return;
     if (!levelManager->playing) {
         if (qe::Input::GetKeyDown("return") || qe::Input::GetKeyDown("escape") || qe::Input::GetGamepadButtonDown("a"))
             Exit();

@@ -10,6 +10,7 @@
 #include "game/core/Intro.h"
 #include "game/localization/Localization.h"
 #include "game/core/SceneLoader.h"
+#include "game/menu/DressingRoom.h"
 #include "game/menu/MainMenuScene.h"
 #include "game/run/LevelLoader.h"
 #include "game/ui/UiBuilder.h"
@@ -75,6 +76,7 @@ void BuildMain(qe::Scene& scene) { qx::MainMenuScene::Build(scene); }
 QE_REGISTER_SCENE("Intro", BuildIntro);
 QE_REGISTER_SCENE("Loading", BuildLoading);
 QE_REGISTER_SCENE("Main", BuildMain);
+QE_REGISTER_SCENE("DressingRoom", qx::DressingRoom::BuildScene);
 
 // Every level map is a scene of the same name.
 namespace {

@@ -520,6 +520,44 @@ def hats():
     visor = sd_polygon([(28, hy + 14), (44, hy + 13), (43, hy + 9.5), (29, hy + 10.5)], 1.0)
     c.shape(visor, (0.2, 0.3, 0.45), outline=1.4)
     c.save(os.path.join(VEHICLES, "hat_helmet.png"))
+    # The santa hat: a red cone drooping back (toward -x) over a fur band, with a pom-pom.
+    # Units x -0.30..0.22, y -0.02..0.34 (centre (-0.04, 0.16)).
+    P = to_px(-0.30, -0.02)
+    c = Canvas(52, 36)
+    cone = sd_polygon([P(*q) for q in ((-0.15, 0.04), (0.16, 0.04), (0.06, 0.20), (-0.10, 0.29), (-0.22, 0.27),
+                                        (-0.12, 0.18))], 1.5)
+    c.shape(cone, shaded((0.86, 0.12, 0.14), y0=4, y1=34), outline=1.4)
+    band = sd_box(*P(0.01, 0.035), 18.5, 4.2, 3.5)
+    c.shape(band, shaded((0.97, 0.97, 0.98), top=0.0, bottom=0.15, y0=0, y1=8), outline=1.3)
+    pom = P(-0.23, 0.27)
+    c.shape(sd_circle(pom[0], pom[1], 4.6), rim_light((0.97, 0.97, 0.98), pom[0], pom[1], 4.6), outline=1.2)
+    c.save(os.path.join(VEHICLES, "hat_santaHat.png"))
+    # The cowboy hat: a wide curled brim and a dented crown with a band.
+    # Units x -0.30..0.34, y -0.02..0.20 (centre (0.02, 0.09)).
+    P = to_px(-0.30, -0.02)
+    c = Canvas(64, 22)
+    brown = (0.62, 0.40, 0.20)
+    brim = sd_polygon([P(*q) for q in ((-0.28, 0.05), (-0.20, 0.0), (0.24, 0.0), (0.33, 0.06), (0.22, 0.035),
+                                        (-0.18, 0.035))], 0.6)
+    crown = sd_polygon([P(*q) for q in ((-0.13, 0.02), (0.15, 0.02), (0.13, 0.17), (0.04, 0.15), (-0.05, 0.175),
+                                         (-0.12, 0.16))], 1.5)
+    c.shape(crown, shaded(brown, y0=2, y1=20), outline=1.4)
+    c.shape(lambda x, y: max(crown(x, y) + 1.4, abs(y - P(0, 0.055)[1]) - 2.0), (0.25, 0.14, 0.08), outline=0)
+    c.shape(brim, shaded(mix(brown, (0, 0, 0), 0.1), y0=0, y1=6), outline=1.3)
+    c.save(os.path.join(VEHICLES, "hat_cowboy.png"))
+    # The crown: a gold band with three points and red and blue stones.
+    # Units x -0.17..0.19, y -0.01..0.19 (centre (0.01, 0.09)).
+    P = to_px(-0.17, -0.01)
+    c = Canvas(36, 20)
+    gold = (1.0, 0.80, 0.18)
+    pts = [(-0.15, 0.0), (0.17, 0.0), (0.17, 0.17), (0.09, 0.08), (0.01, 0.18), (-0.07, 0.08), (-0.15, 0.17)]
+    c.shape(sd_polygon([P(*q) for q in pts], 0.8), shaded(gold, y0=1, y1=19, shine=(3, 6)), outline=1.3)
+    for (x, y, col) in ((-0.15, 0.17, (0.9, 0.2, 0.25)), (0.01, 0.18, (0.25, 0.45, 0.95)), (0.17, 0.17, (0.9, 0.2, 0.25))):
+        q = P(x, y)
+        c.shape(sd_circle(q[0], q[1] - 0.5, 2.3), gold, outline=0.9)
+    q = P(0.01, 0.035)
+    c.shape(sd_circle(q[0], q[1], 2.4), (0.9, 0.2, 0.25), outline=0.8)
+    c.save(os.path.join(VEHICLES, "hat_crown.png"))
 
 
 DRIVER_STYLES = {
@@ -529,6 +567,15 @@ DRIVER_STYLES = {
     "racer": {"skin": (0.96, 0.74, 0.56), "shirt": (0.95, 0.42, 0.10), "pants": (0.95, 0.42, 0.10),
               "shoes": (0.15, 0.15, 0.17), "hair": (0.12, 0.10, 0.10), "hand": (0.15, 0.15, 0.17),
               "stripe": (0.98, 0.98, 0.98), "glasses": True},
+    "santa": {"skin": (0.98, 0.80, 0.68), "shirt": (0.84, 0.12, 0.14), "pants": (0.84, 0.12, 0.14),
+              "shoes": (0.12, 0.10, 0.10), "hair": (0.96, 0.96, 0.97), "hand": (0.12, 0.10, 0.10),
+              "stripe": (0.97, 0.97, 0.98), "glasses": False},
+    "explorer": {"skin": (0.86, 0.64, 0.46), "shirt": (0.78, 0.70, 0.48), "pants": (0.40, 0.34, 0.22),
+                 "shoes": (0.36, 0.22, 0.12), "hair": (0.20, 0.13, 0.08), "hand": (0.86, 0.64, 0.46),
+                 "stripe": None, "glasses": False},
+    "neon": {"skin": (0.72, 0.52, 0.38), "shirt": (0.50, 0.22, 0.82), "pants": (0.12, 0.12, 0.18),
+             "shoes": (0.95, 0.95, 0.98), "hair": (0.10, 0.85, 0.75), "hand": (0.12, 0.12, 0.18),
+             "stripe": (0.10, 0.92, 0.80), "glasses": True},
 }
 
 

@@ -14,6 +14,7 @@
 #include "game/hud/HudPicture.h"
 #include "game/hud/KeyBinding.h"
 #include "game/hud/UIScript.h"
+#include "game/store/StoreScript.h"
 #include "game/monetization/HouseAdvert.h"
 #include "game/monetization/HouseAdvertService.h"
 #include "game/monetization/MonetizationManager.h"
@@ -157,11 +158,32 @@ TEST_F(UIScriptTest, GemRefuelPriceRisesByTwiceTheBase) {
     EXPECT_EQ(ui->refuelGems, 35);
     EXPECT_EQ(ui->gemPriceTexts[0]->text, "35");
 
-    // Too few gems: the store is offered (it sells nothing yet) and the run goes on unchanged.
+    // Too few gems: the run pauses under the store, which names the shortfall.
     qx::GameManager::SetGems(10);
     ui->RefuelWithJams();
+    Advance(2);
+    qx::StoreScript* store = qx::StoreScript::Current();
+    ASSERT_NE(store, nullptr);
+    const std::string& need = store->needText->text;  // this content has no text tables
+    EXPECT_EQ(need.substr(need.size() - 4), ": 25") << need;
+    EXPECT_TRUE(ui->pausePanel->activeSelf());
+    // Back closes it without the gems: nothing is spent and the run goes on
+    // (the same press does not pause the run again).
+    Tap("escape");
+    Advance(20);
+    EXPECT_EQ(qx::StoreScript::Current(), nullptr);
+    EXPECT_FALSE(levelManager->paused);
     EXPECT_EQ(qx::GameManager::gems(), 10);
     EXPECT_EQ(ui->refuelGems, 35);
+    EXPECT_FALSE(ui->pausePanel->activeSelf());
+    // Gems that arrive while the store is open refuel on closing.
+    ui->RefuelWithJams();
+    Advance(2);
+    qx::GameManager::AddGems(30, true);
+    ASSERT_NE(qx::StoreScript::Current(), nullptr);
+    qx::StoreScript::Current()->Close();
+    EXPECT_EQ(qx::GameManager::gems(), 40 - 35);
+    EXPECT_EQ(ui->refuelGems, 45);
     EXPECT_FALSE(ui->pausePanel->activeSelf());
 }
 
