@@ -284,7 +284,7 @@ TEST_F(MainMenuTest, WorldPagesSnapAndKeysStayOnTheTopMostPanel) {
     ASSERT_NE(menu, nullptr);
     qx::WorldsScrollView* worlds = menu->worldsScrollView.get();
     qx::PagedScrollRect* paging = worlds->scrollRect();
-    ASSERT_EQ(paging->positions.size(), 2u);  // intro and forest
+    ASSERT_GE(paging->positions.size(), 2u);  // intro, forest and the worlds after them
     EXPECT_FLOAT_EQ(paging->positions[1], -700);
     EXPECT_EQ(worlds->selectedIndex(), 1) << "the next level's world is shown";
     EXPECT_FLOAT_EQ(worlds->CameraX(0), 6.9f);
