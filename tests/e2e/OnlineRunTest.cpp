@@ -83,11 +83,11 @@ struct StandIn {
             headers[req.path] = req.get_header_value("QX-Profile-UUID");
         };
         auto reply = [](httplib::Response& res, const json& body) { res.set_content(body.dump(), "application/json"); };
-        http.server.Get("/api/simple/privacy", [=, this](const httplib::Request& req, httplib::Response& res) {
+        http.server.Get("/api/simple/privacy", [=](const httplib::Request& req, httplib::Response& res) {
             note(req);
             reply(res, json::object());
         });
-        http.server.Post("/api/simple/start", [=, this](const httplib::Request& req, httplib::Response& res) {
+        http.server.Post("/api/simple/start", [=](const httplib::Request& req, httplib::Response& res) {
             note(req);
             reply(res, {{"profile", {{"nick", "Tester"}, {"invite", "INV42"}, {"playerId", 42}}},
                         {"configuration", {{"freeGift", 8}}},
@@ -101,7 +101,7 @@ struct StandIn {
             }
             reply(res, json::object());
         });
-        http.server.Post("/api/simple/ride", [=, this](const httplib::Request& req, httplib::Response& res) {
+        http.server.Post("/api/simple/ride", [=](const httplib::Request& req, httplib::Response& res) {
             note(req);
             reply(res, {{"upload", true}});
         });
