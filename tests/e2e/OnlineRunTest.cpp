@@ -227,6 +227,24 @@ TEST_F(OnlineRun, ABrokenServerStillFinishesTheRideAndKeepsTheScore) {
     EXPECT_EQ(saved->bestScores["forest01"].Distance, ride["distance"].get<int>());
 }
 
+// The game itself: its intro introduces the player to the server named on
+// the command line and keeps what the server answered.
+TEST_F(OnlineRun, TheGamesIntroTalksToTheServerGivenOnItsCommandLine) {
+    StandIn server;
+    std::string cmd = "env -u QX_SERVER -u QX_RESULTS SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" +
+                      std::string(QX_GAME_PATH) + "' --headless --no-render --frames 6000 --data-dir '" +
+                      (dir / "data").string() + "' --cache-dir '" + (dir / "cache").string() + "' --server " +
+                      server.http.url("/api/simple") + " >/dev/null 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_TRUE(server.Saw("GET /api/simple/privacy"));
+    EXPECT_TRUE(server.Saw("POST /api/simple/start"));
+    auto saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->nick, "Tester");
+}
+
 TEST_F(OnlineRun, PlainHttpIsRefusedBeyondThisMachine) {
     OnlineToolRun r = Tool("run --level forest01 --autopilot --server http://example.com/api/simple");
     EXPECT_EQ(r.status, 2);
