@@ -35,14 +35,15 @@ void ReadAll(const nlohmann::json& map, int depth) {
     }
 }
 
-std::unique_ptr<qe::Engine> g_engine;
+// Kept to the end of the process: objects in its scenes outlive other statics.
+qe::Engine* g_engine = nullptr;
 qx::ServerManager* g_client = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qxfuzz::Init();
-    g_engine = std::make_unique<qe::Engine>();
+    g_engine = new qe::Engine();
     // No server is configured: downloads of offered ghosts fail at once.
     g_client = qe::GameObject::Create("ServerManager")->AddComponent<qx::ServerManager>();
     qx::GameManager::m();

@@ -1052,26 +1052,24 @@ void ServerManager::GetDuel(const Friend* f,
                             std::function<void(std::optional<Duel>, std::optional<qx::Message>)> callback) {
     auto* s = instance();
     if (!s) return;
-    auto request = s->Request("GET", "/duel/" + (f ? f->invite : std::string()), nullptr);
-    struct Fetch {
-        static qe::Routine Run(ServerManager* s, Request_ request,
-                               std::function<void(std::optional<Duel>, std::optional<qx::Message>)> callback) {
-            Busy busy(s->busy_);
-            auto sent = s->Send(request);
-            co_await sent;
-            auto answer = Answer(sent);
-            if (answer && answer->contains("duel") && (*answer)["duel"].is_object()) {
-                s->ParseDuel((*answer)["duel"], [callback](std::optional<Duel> duel) {
-                    if (callback) callback(std::move(duel), std::nullopt);
-                });
-            } else if (answer && answer->contains("error") && (*answer)["error"].is_object()) {
-                if (callback) callback(std::nullopt, EntityParser::ToMessage((*answer)["error"]));
-            } else if (callback) {
-                callback(std::nullopt, std::nullopt);
-            }
-        }
-    };
-    s->Run(Fetch::Run(s, request, std::move(callback)));
+    s->Run(s->DoGetDuel(s->Request("GET", "/duel/" + (f ? f->invite : std::string()), nullptr), std::move(callback)));
+}
+
+qe::Routine ServerManager::DoGetDuel(Request_ request,
+                                     std::function<void(std::optional<Duel>, std::optional<qx::Message>)> callback) {
+    Busy busy(busy_);
+    auto sent = Send(request);
+    co_await sent;
+    auto answer = Answer(sent);
+    if (answer && answer->contains("duel") && (*answer)["duel"].is_object()) {
+        ParseDuel((*answer)["duel"], [callback](std::optional<Duel> duel) {
+            if (callback) callback(std::move(duel), std::nullopt);
+        });
+    } else if (answer && answer->contains("error") && (*answer)["error"].is_object()) {
+        if (callback) callback(std::nullopt, EntityParser::ToMessage((*answer)["error"]));
+    } else if (callback) {
+        callback(std::nullopt, std::nullopt);
+    }
 }
 
 void ServerManager::SendDuel(const Duel& duel, std::function<void(std::optional<Duel>)> callback) {
@@ -1174,31 +1172,28 @@ void ServerManager::BuyUpgrade(const std::string& vehicle, int32_t upgrade, int3
     else if (callback) callback(false);
 }
 
-namespace {
 // A purchase report: the answer's "success" goes to the callback; it is not merged.
-qe::Routine DoPurchase(ServerManager* s, int& busyCount, ServerManager::Request_ request,
-                       std::function<void(bool)> callback) {
-    Busy busy(busyCount);
-    co_await request;
+qe::Routine ServerManager::DoPurchase(Request_ request, std::function<void(bool)> callback) {
+    Busy busy(busy_);
+    auto sent = Send(request);
+    co_await sent;
     if (callback) {
-        auto answer = Answer(request);
+        auto answer = Answer(sent);
         callback(answer && D::GetBoolean(*answer, "success", false));
     }
-    (void)s;
 }
-}  // namespace
 
 void ServerManager::RequestBuyVehicle(const std::string& vehicle, int32_t gems, int32_t coins,
                                       std::function<void(bool)> callback) {
     Body data{{"type", "vehicle"}, {"vehicle", vehicle}, {"gems", gems}, {"coins", coins}};
-    Run(DoPurchase(this, busy_, Send(Request("POST", "/buy", data)), std::move(callback)));
+    Run(DoPurchase(Request("POST", "/buy", data), std::move(callback)));
 }
 
 void ServerManager::RequestBuyUpgrade(const std::string& vehicle, int32_t upgrade, int32_t level, int32_t gems,
                                       int32_t coins, std::function<void(bool)> callback) {
     Body data{{"type", "upgrade"}, {"vehicle", vehicle}, {"upgrade", upgrade},
               {"level", level},    {"gems", gems},       {"coins", coins}};
-    Run(DoPurchase(this, busy_, Send(Request("POST", "/buy", data)), std::move(callback)));
+    Run(DoPurchase(Request("POST", "/buy", data), std::move(callback)));
 }
 
 void ServerManager::LogEvent(const std::string& eventName, int32_t value, const std::optional<nlohmann::json>& data) {
@@ -1221,19 +1216,18 @@ void ServerManager::DeleteFlag(const std::string& level) {
 void ServerManager::ResetProgress(std::function<void(qe::Guid)> callback) {
     auto* s = instance();
     if (!s) return;
-    struct Reset {
-        static qe::Routine Run(ServerManager* s, Request_ request, std::function<void(qe::Guid)> callback) {
-            Busy busy(s->busy_);
-            auto sent = s->Send(request);
-            co_await sent;
-            qe::Guid device;
-            if (auto answer = Answer(sent))
-                if (answer->contains("device") && (*answer)["device"].is_string())
-                    if (auto g = qe::Guid::Parse((*answer)["device"].get<std::string>())) device = *g;
-            if (callback) callback(device);
-        }
-    };
-    s->Run(Reset::Run(s, s->Request("POST", "/reset", Body{{"state", s->GetState()}}), std::move(callback)));
+    s->Run(s->DoReset(s->Request("POST", "/reset", Body{{"state", s->GetState()}}), std::move(callback)));
+}
+
+qe::Routine ServerManager::DoReset(Request_ request, std::function<void(qe::Guid)> callback) {
+    Busy busy(busy_);
+    auto sent = Send(request);
+    co_await sent;
+    qe::Guid device;
+    if (auto answer = Answer(sent))
+        if (answer->contains("device") && (*answer)["device"].is_string())
+            if (auto g = qe::Guid::Parse((*answer)["device"].get<std::string>())) device = *g;
+    if (callback) callback(device);
 }
 
 void ServerManager::SendDeferredAppLink(const std::string& url) {

@@ -241,6 +241,10 @@ private:
     qe::Routine DoDownloadFile(Request_ request, std::function<void(std::optional<std::string>)> callback);
     qe::Routine DoLoadLeaderboard(Request_ request, std::string level, std::string scope);
     qe::Routine DoWaitForLogin();
+    qe::Routine DoGetDuel(Request_ request,
+                          std::function<void(std::optional<Duel>, std::optional<qx::Message>)> callback);
+    qe::Routine DoReset(Request_ request, std::function<void(qe::Guid)> callback);
+    qe::Routine DoPurchase(Request_ request, std::function<void(bool)> callback);
     qe::Routine DoWaitForLeaderboard(std::string key, std::function<void(std::shared_ptr<const Leaderboard>)> callback);
 
     void ParseProfile(const nlohmann::json& section);

@@ -134,17 +134,15 @@ void LevelManager::Awake() {
         } else if (qe::PlayerPrefs::GetInt(PlayerPrefsKeys::GhostEnabled, 1) == 1) {
             std::string scope = qe::PlayerPrefs::GetString(PlayerPrefsKeys::LeaderboardScope,
                                                            PlayerPrefsKeys::DefaultLeaderboardScope);
-            qe::Ref<LevelManager> self(this);
-            ServerManager::GetLeaderboard(level->identifier, scope, [self, spawn](std::shared_ptr<const Leaderboard> board) {
-                if (!self) return;
-                if (board && !board->ghost.IsEmpty() && GhostManager::GetGhost(board->ghost)) {
-                    self->ghostMetadata = self->LoadGhost(board->ghost, spawn);
-                    return;
-                }
+            // The cached board's ghost races now; a board still loading has none yet.
+            auto* server = ServerManager::instance();
+            auto board = server ? server->GetLeaderboard(level->identifier, scope) : nullptr;
+            if (board && !board->ghost.IsEmpty() && GhostManager::GetGhost(board->ghost)) {
+                ghostMetadata = LoadGhost(board->ghost, spawn);
+            } else if (auto best = GhostManager::FindPersonalBest(level->identifier)) {
                 // Without the server's ghost the player races their own best ride.
-                if (auto best = GhostManager::FindPersonalBest(self->level->identifier))
-                    self->ghostMetadata = self->LoadGhost(best->ride, spawn);
-            });
+                ghostMetadata = LoadGhost(best->ride, spawn);
+            }
         }
     }
 

@@ -83,11 +83,11 @@ struct StandIn {
             headers[req.path] = req.get_header_value("QX-Profile-UUID");
         };
         auto reply = [](httplib::Response& res, const json& body) { res.set_content(body.dump(), "application/json"); };
-        http.server.Get("/api/simple/privacy", [=, this](const httplib::Request& req, httplib::Response& res) {
+        http.server.Get("/api/simple/privacy", [=](const httplib::Request& req, httplib::Response& res) {
             note(req);
             reply(res, json::object());
         });
-        http.server.Post("/api/simple/start", [=, this](const httplib::Request& req, httplib::Response& res) {
+        http.server.Post("/api/simple/start", [=](const httplib::Request& req, httplib::Response& res) {
             note(req);
             reply(res, {{"profile", {{"nick", "Tester"}, {"invite", "INV42"}, {"playerId", 42}}},
                         {"configuration", {{"freeGift", 8}}},
@@ -101,7 +101,7 @@ struct StandIn {
             }
             reply(res, json::object());
         });
-        http.server.Post("/api/simple/ride", [=, this](const httplib::Request& req, httplib::Response& res) {
+        http.server.Post("/api/simple/ride", [=](const httplib::Request& req, httplib::Response& res) {
             note(req);
             reply(res, {{"upload", true}});
         });
@@ -225,6 +225,24 @@ TEST_F(OnlineRun, ABrokenServerStillFinishesTheRideAndKeepsTheScore) {
     auto saved = Saved();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->bestScores["forest01"].Distance, ride["distance"].get<int>());
+}
+
+// The game itself: its intro introduces the player to the server named on
+// the command line and keeps what the server answered.
+TEST_F(OnlineRun, TheGamesIntroTalksToTheServerGivenOnItsCommandLine) {
+    StandIn server;
+    std::string cmd = "env -u QX_SERVER -u QX_RESULTS SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" +
+                      std::string(QX_GAME_PATH) + "' --headless --no-render --frames 6000 --data-dir '" +
+                      (dir / "data").string() + "' --cache-dir '" + (dir / "cache").string() + "' --server " +
+                      server.http.url("/api/simple") + " >/dev/null 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_TRUE(server.Saw("GET /api/simple/privacy"));
+    EXPECT_TRUE(server.Saw("POST /api/simple/start"));
+    auto saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->nick, "Tester");
 }
 
 TEST_F(OnlineRun, PlainHttpIsRefusedBeyondThisMachine) {

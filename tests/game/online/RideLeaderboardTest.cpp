@@ -74,12 +74,12 @@ TEST_F(RideLeaderboardTest, ARideIsReportedKeyByKeyAndItsGhostUploadedWhenAsked)
                                                      "refueled", "coasted", "timestamp", "state", "player", "version",
                                                      "platform"}));
     EXPECT_EQ(body["uuid"], ride.ToString());
-    EXPECT_EQ(body["upgrades"], json::array({2, 1, 3, 1}));
+    EXPECT_EQ(json(body["upgrades"]), json::array({2, 1, 3, 1}));
     EXPECT_EQ(body["distance"], 512);
     EXPECT_TRUE(body["distance"].is_number_integer());
     EXPECT_DOUBLE_EQ(body["time"].get<double>(), 61.25);
     EXPECT_EQ(body["timestamp"], now);
-    EXPECT_EQ(body["state"], (nlohmann::ordered_json{{"gems", 3}, {"coins", 0}, {"vehicles", {{"car", {1, 1, 1, 1}}}}}));
+    EXPECT_EQ(json(body["state"]), (json{{"gems", 3}, {"coins", 0}, {"vehicles", {{"car", {1, 1, 1, 1}}}}}));
 
     // A duel ride names its duel; a refused ride answers no upload.
     Answer("POST /api/simple/ride", Reply{500, ""});

@@ -117,7 +117,7 @@ TEST_F(ServerClientTest, StartBodyCarriesEveryKeyInOrder) {
     EXPECT_EQ(body["player"], GameManager::playerUuid().ToString());
     EXPECT_EQ(body["state"]["gems"], 12);
     EXPECT_EQ(body["state"]["coins"], 345);
-    EXPECT_EQ(body["state"]["vehicles"]["car"], json::array({1, 1, 1, 1}));
+    EXPECT_EQ(json(body["state"]["vehicles"]["car"]), json::array({1, 1, 1, 1}));
     EXPECT_EQ(body["state"]["scores"]["forest01"]["distance"], 120);
     EXPECT_EQ(Keys(body["preferences"]),
               (std::vector<std::string>{"ghost", "saveBattery", "limitZoom", "extendedControls"}));
