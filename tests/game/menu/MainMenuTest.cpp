@@ -385,6 +385,24 @@ TEST_F(MainMenuTest, StartUpPromptsShowOneAtATimeInOrder) {
     EXPECT_EQ(next(), "");
 }
 
+TEST_F(MainMenuTest, BackFromARunToTheGarageOpensTheVehicles) {
+    QX_REQUIRE_GRAPHICS();
+    qx::MenuScript* menu = OpenMain(0, 0);
+    ASSERT_NE(menu, nullptr);
+    for (auto& l : qx::GameManager::settings()->levels)
+        if (l->identifier == "intro02") qx::GameManager::SelectLevel(l);
+    qx::GameManager::SetPlaying(true);
+    qx::GameManager::SetMenuTarget(qx::MenuTarget::Garage);
+    qe::SceneManager::LoadScene("Main");
+    Advance(12, 0.05f);
+    menu = qe::FindObjectOfType<qx::MenuScript>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->current(), menu->carPanel.get());
+    EXPECT_FALSE(menu->levelSummaryPanel->activeSelf());
+    EXPECT_EQ(menu->worldsScrollView->selectedIndex(), 0) << "the world of the level just played";
+    EXPECT_EQ(menu->startupPrompt(), "") << "no start-up prompts on the way back from a run";
+}
+
 TEST_F(MainMenuTest, NextOnTheEndScreenOpensTheNextLevelInTheMenu) {
     QX_REQUIRE_GRAPHICS();
     qx::MenuScript* menu = OpenMain(0, 0);
