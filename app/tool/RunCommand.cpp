@@ -88,6 +88,7 @@ struct RunOptions {
     std::string server;   // game server API base address (else $QX_SERVER; none: offline)
     std::string results;  // results base address (else $QX_RESULTS)
     std::string audioOut;  // record what is heard to this WAV file
+    std::string leaderboardScope;  // stored as the player's chosen scope before the ride
 };
 
 // The longest the end of a run waits for the server's answers.
@@ -239,6 +240,8 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     fs::create_directories(qe::Application::persistentDataPath(), ec);
     fs::create_directories(qe::Application::temporaryCachePath(), ec);
     qe::PlayerPrefs::Reload();
+    if (!o.leaderboardScope.empty())
+        qe::PlayerPrefs::SetString(qx::PlayerPrefsKeys::LeaderboardScope, o.leaderboardScope);
 
     qe::LaunchOptions& launch = qe::LaunchOptions::current();
     launch.headless = true;
@@ -294,9 +297,6 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 // As the start screen does: pick the level and vehicle, equip the run's upgrades, start.
                 qx::GameManager::SelectLevel(level);
                 qx::GameManager::SelectVehicle(vehicle);
-                if (upgraded)
-                    for (int i = 0; i < 4; ++i)
-                        qx::GameManager::SetUpgradeLevel(vehicleId, i, upgrades[static_cast<size_t>(i)], false);
                 if (endpoints->configured()) {
                     // As the intro does: the server client, the privacy state and
                     // the start request, each wait with the intro's time-outs.
@@ -315,7 +315,21 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     wait([] { return qx::ServerManager::Privacy().has_value(); }, intro.privacyTimeout);
                     qx::ServerManager::SendStart(qx::GameManager::HandleUrl());
                     wait([] { return qx::ServerManager::Initialized(); }, intro.serverTimeout);
+                    if (auto* client = qx::ServerManager::instance(); client && qx::ServerManager::Initialized()) {
+                        // As the menu's level summary does before a ride: the level's
+                        // board in the player's scope, and the ghost it offers fetched.
+                        std::string scope = qe::PlayerPrefs::GetString(qx::PlayerPrefsKeys::LeaderboardScope,
+                                                                       qx::PlayerPrefsKeys::DefaultLeaderboardScope);
+                        client->GetLeaderboard(level->identifier, scope, qe::Guid());
+                        auto& http = engine.GetSubsystem<qe::HttpSystem>();
+                        wait([&http] { return qx::ServerManager::RequestsInFlight() == 0 && http.inFlight() == 0; },
+                             intro.serverTimeout);
+                    }
                 }
+                // After the start request: the server's state sets the upgrade levels it knows.
+                if (upgraded)
+                    for (int i = 0; i < 4; ++i)
+                        qx::GameManager::SetUpgradeLevel(vehicleId, i, upgrades[static_cast<size_t>(i)], false);
                 qe::SceneManager::LoadScene(qx::GameManager::StartGame());
                 status = -1;
             }
@@ -430,6 +444,13 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                     {"coasted", manager->coasted},
                     {"physicsSteps", qe::PhysicsWorld::Get().stepCount()},
                 };
+                // The ghost raced in this ride: the player's own best or another player's ride.
+                if (manager->ghostMetadata)
+                    out["ghost"] = {{"ride", manager->ghostMetadata->ride.ToString()},
+                                    {"nick", manager->ghostMetadata->nick},
+                                    {"personalBest", manager->ghostMetadata->personalBest}};
+                else
+                    out["ghost"] = nullptr;
                 if (auto* client = qx::ServerManager::instance()) {
                     // The ride went to the server as the game sends it; the
                     // end-of-run screen asked for the level's board and the ghost
@@ -560,6 +581,9 @@ qx::tool::ToolCommandRegistrar reg("run", [](CLI::App& app, qx::tool::ToolContex
                     "none: offline)");
     run->add_option("--results", options.results,
                     "Game server results base address (default: $QX_RESULTS, else the server's host)");
+    run->add_option("--leaderboard-scope", options.leaderboardScope,
+                    "Leaderboard scope to store as the player's choice: friends, country or global")
+        ->check(CLI::IsMember({"friends", "country", "global"}));
     run->callback([&ctx, root] {
         bool rootData = root->get_option("--data-dir")->count() > 0;
         bool rootCache = root->get_option("--cache-dir")->count() > 0;

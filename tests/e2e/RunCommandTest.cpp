@@ -66,7 +66,8 @@ TEST_F(RunCommand, ScriptedDriveReportsEveryFieldWithItsType) {
     ASSERT_TRUE(ride["stars"].is_array());
     ASSERT_EQ(ride["stars"].size(), 3u);
     for (auto& star : ride["stars"]) EXPECT_TRUE(star.is_boolean());
-    EXPECT_EQ(ride.size(), 14u);
+    EXPECT_TRUE(ride["ghost"].is_null()) << "no ghost raced on a first ride";
+    EXPECT_EQ(ride.size(), 15u);
 
     EXPECT_EQ(ride["level"], "forest01");
     EXPECT_EQ(ride["vehicle"], "rusty");
