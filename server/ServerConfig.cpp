@@ -45,6 +45,11 @@ void ServerConfig::Apply(const nlohmann::json& d) {
         if (!d["configuration"].is_object()) throw std::runtime_error("\"configuration\" must be an object");
         for (auto& [k, v] : d["configuration"].items()) configuration[k] = v;
     }
+    for (const char* key : {"update", "message"})
+        if (d.contains(key) && !d[key].is_object() && !d[key].is_null())
+            throw std::runtime_error(std::string("\"") + key + "\" must be an object");
+    if (d.contains("update")) update = d["update"];
+    if (d.contains("message")) message = d["message"];
     get("levelPrices", levelPrices);
     for (auto& [level, price] : levelPrices)
         if (!price.is_object()) throw std::runtime_error("the price of level \"" + level + "\" must be an object");

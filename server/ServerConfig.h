@@ -15,6 +15,9 @@ namespace qxs {
 struct ServerConfig {
     // Sent as the "configuration" section of every start answer.
     nlohmann::json configuration;
+    // Sent with every start answer when set: an update notice
+    // ({"changelog": [...], "bonus": n}) and a message ({"title", "messages", "url"}).
+    nlohmann::json update, message;
     // Level identifier -> {"gems": n, "coins": n}: levels that must be bought.
     std::map<std::string, nlohmann::json> levelPrices;
     // One entry per day of the daily-reward cycle: {"cards": [...], "reward": [...]}.

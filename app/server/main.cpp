@@ -1,10 +1,13 @@
 // quarrix-server: the game server. SQLite in the data folder by default,
 // PostgreSQL with --database postgresql://...
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
@@ -15,11 +18,6 @@
 #include "server/storage/SqlRepository.h"
 
 namespace {
-qxs::GameServer* running = nullptr;
-
-void OnSignal(int) {
-    if (running) running->Stop();
-}
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quarrix-server";
@@ -68,15 +66,28 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quarrix-server: cannot listen on %s\n", listen.c_str());
             return 1;
         }
-        running = &server;
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
+        // SIGINT and SIGTERM are taken by one thread (blocked everywhere
+        // else, workers included), which stops the server outside any handler.
         std::signal(SIGPIPE, SIG_IGN);
+        // A shell starts background jobs with SIGINT ignored; an ignored
+        // signal never reaches sigwait.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        sigset_t stopSignals;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.Stop();
+        });
+        stopper.detach();
         std::fprintf(stderr, "quarrix-server: listening on %s://%s:%d (%s)\n", cert.empty() ? "http" : "https",
                      host.c_str(), bound, db->Dialect().c_str());
         std::fflush(stderr);
         server.Serve();
-        running = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarrix-server: %s\n", e.what());
         return 1;

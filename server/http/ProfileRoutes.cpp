@@ -148,6 +148,8 @@ nlohmann::json ProfileRoutes::Start(const httplib::Request& q) {
     FollowLink(*profile, body.String("url"));
     profile = ctx_.repository.ProfileById(profile->id);
     nlohmann::json answer = FullAnswer(*profile);
+    if (ctx_.config.update.is_object()) answer["update"] = ctx_.config.update;
+    if (ctx_.config.message.is_object()) answer["message"] = ctx_.config.message;
     if (profile->giftGems > 0) answer["gift"] = {{"message", profile->giftMessage}, {"gems", profile->giftGems}};
     return answer;
 }

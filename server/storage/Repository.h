@@ -80,7 +80,6 @@ public:
     virtual void OfferBestRide(const RideRecord& ride) = 0;
     // The player's global rank on every level he has a verified ride of.
     virtual std::map<std::string, int64_t> Ranks(int64_t profile) = 0;
-    virtual int64_t RankOf(const std::string& level, int64_t distance, double time) = 0;
     // The first `limit` rows of a scope, best first, ranked within the scope.
     // `key` is the country (Country) or the player's id (Friends).
     virtual std::vector<BoardRow> Board(const std::string& level, Scope scope, const std::string& key,

@@ -377,9 +377,11 @@ std::optional<std::vector<uint8_t>> SqlRepository::Ghost(const std::string& ride
 }
 
 std::optional<BoardRow> SqlRepository::BestRide(const std::string& level, int64_t profile) {
-    // One connection at a time per call: the pool is bounded.
-    auto r = db_->Acquire()->Run(
-        "SELECT b.ride, b.vehicle, b.distance, b.time, b.progress, b.completed, p.nick, p.avatar, p.style FROM best_rides b "
+    auto c = db_->Acquire();
+    auto r = c->Run(
+        "SELECT b.ride, b.vehicle, b.distance, b.time, b.progress, b.completed, p.nick, p.avatar, p.style, "
+        "(SELECT COUNT(*) FROM best_rides o WHERE o.level = b.level AND (o.distance > b.distance OR "
+        "(o.distance = b.distance AND o.time < b.time))) + 1 FROM best_rides b "
         "JOIN profiles p ON p.id = b.profile WHERE b.level = $1 AND b.profile = $2",
         {level, profile});
     if (r.empty()) return std::nullopt;
@@ -394,7 +396,7 @@ std::optional<BoardRow> SqlRepository::BestRide(const std::string& level, int64_
     row.nick = r.Text(0, 6);
     row.avatar = r.Text(0, 7);
     row.style = r.Text(0, 8);
-    row.rank = RankOf(level, row.distance, row.time);
+    row.rank = r.Int(0, 9);
     return row;
 }
 
@@ -418,14 +420,6 @@ std::map<std::string, int64_t> SqlRepository::Ranks(int64_t profile) {
     std::map<std::string, int64_t> out;
     for (size_t i = 0; i < r.size(); ++i) out.emplace(r.Text(i, 0), r.Int(i, 1));
     return out;
-}
-
-int64_t SqlRepository::RankOf(const std::string& level, int64_t distance, double time) {
-    auto c = db_->Acquire();
-    auto r = c->Run(
-        "SELECT COUNT(*) FROM best_rides WHERE level = $1 AND (distance > $2 OR (distance = $2 AND time < $3))",
-        {level, distance, time});
-    return r.Int(0, 0) + 1;
 }
 
 std::vector<BoardRow> SqlRepository::Board(const std::string& level, Scope scope, const std::string& key,

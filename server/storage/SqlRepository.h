@@ -40,7 +40,6 @@ public:
     std::optional<BoardRow> BestRide(const std::string& level, int64_t profile) override;
     void OfferBestRide(const RideRecord& ride) override;
     std::map<std::string, int64_t> Ranks(int64_t profile) override;
-    int64_t RankOf(const std::string& level, int64_t distance, double time) override;
     std::vector<BoardRow> Board(const std::string& level, Scope scope, const std::string& key, int64_t limit) override;
     int64_t ScopeRank(const std::string& level, Scope scope, const std::string& key, int64_t profile) override;
 

@@ -376,10 +376,32 @@ namespace {
 class ServerGhostDeadline : public ServerFixture {
 protected:
     void SetUp() override {
-        std::ofstream(dir.path / "config.json") << R"({"ghostDeadlineSeconds": 1})";
+        std::ofstream(dir.path / "config.json") << R"({"ghostDeadlineSeconds": 1,
+            "configuration": {"adFrequency": 90}, "levelPrices": {"beacheasy02": {"gems": 3, "coins": 0}},
+            "message": {"title": "Hello", "messages": ["Welcome"]}})";
         StartServer({"--config", (dir.path / "config.json").string()});
     }
 };
+
+TEST_P(ServerGhostDeadline, SettingsFileShapesTheAnswers) {
+    Player p;
+    Answer a = Start(p);
+    EXPECT_EQ(a.body["levels"]["beacheasy02"]["price"], nlohmann::json({{"gems", 3}, {"coins", 0}}));
+    EXPECT_EQ(a.body["configuration"]["adFrequency"], 90);
+    EXPECT_EQ(a.body["configuration"]["freeGift"], 5) << "defaults stay for keys not given";
+    EXPECT_EQ(a.body["message"]["title"], "Hello");
+    Answer bought = Call("POST", "/buy", p, {{"type", "level"}, {"level", "beacheasy02"}, {"price", {{"gems", 0}, {"coins", 0}}}});
+    EXPECT_EQ(bought.body["success"], true);
+    EXPECT_EQ(bought.body["state"]["gems"], 7) << "the server's price is charged";
+    EXPECT_FALSE(bought.body["levels"].contains("beacheasy02"));
+}
+
+TEST_P(ServerGhostDeadline, AWrongSettingStopsTheServerWithItsName) {
+    std::ofstream(dir.path / "bad.json") << R"({"duelReward": "three"})";
+    ServerProcess bad(dir.path, {}, {"--config", (dir.path / "bad.json").string()});
+    EXPECT_EQ(bad.port, 0);
+    EXPECT_NE(bad.Log().find("\"duelReward\" has the wrong type"), std::string::npos) << bad.Log();
+}
 
 TEST_P(ServerGhostDeadline, AGhostThatComesTooLateLeavesTheRideSuspect) {
     Player p;
