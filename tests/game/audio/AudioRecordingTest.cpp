@@ -181,30 +181,33 @@ TEST_F(AudioRecordingTest, AnAdvertSilencesTheMenuMusicWhileItPlays) {
                                                        std::chrono::duration<double>(recorded)));
         }
     };
+    // Events are timed by the clock the recording follows, so a frame that
+    // runs late on a busy machine does not move the windows measured.
+    auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); };
     qx::AudioManager::SetTemplate(qe::ContentStore::LoadPrefab("Prefabs/AudioManager"));
     qx::AudioManager::SetMusicMode(qx::MusicMode::Menu);
     run(1.0);
-    const double advertStart = recorded;
+    const double advertStart = now();
     qx::MonetizationManager::instance()->OnAdvertStart(qx::MonetizationManager::PlacementEndOfLevelPostRoll);
     EXPECT_TRUE(qx::AudioManager::mute());
     run(1.0);
-    const double advertEnd = recorded;
+    const double advertEnd = now();
     qx::MonetizationManager::instance()->OnAdvertFinish(qx::MonetizationManager::PlacementEndOfLevelPostRoll,
                                                         qe::AdvertResult::Finished);
     run(1.2);
     // The player's music switch silences the music at once.
-    const double switchedOff = recorded;
+    const double switchedOff = now();
     qx::AudioManager::SetMusicOn(false);
     run(0.6);
     // With the music off, clicks are heard, and the effects switch silences them.
-    const double clicksOn = recorded;
+    const double clicksOn = now();
     for (int i = 0; i < 4; ++i) {
         qx::AudioManager::PlayClick();
         run(0.1);
     }
     qx::AudioManager::SetSfxOn(false);
     run(0.1);
-    const double clicksOff = recorded;
+    const double clicksOff = now();
     for (int i = 0; i < 4; ++i) {
         qx::AudioManager::PlayClick();
         run(0.1);
