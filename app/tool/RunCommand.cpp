@@ -349,7 +349,7 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 if (!manager) manager = qe::FindObjectOfType<qx::LevelManager>();
                 if (manager && manager->ui && started < 0) {
                     started = qe::Time::time();
-                    rideStart = clock;
+                    rideStart = std::chrono::duration<double>(std::chrono::steady_clock::now() - recordingStart).count();
                     if (o.autopilot) autopilot.ReadGround();
                 }
                 if (started >= 0) {
@@ -395,12 +395,14 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
                 }
                 // The last frame, also when the ride ended before the --screenshot-at time.
                 if (over && !o.screenshot.empty() && (o.screenshotAt < 0 || !pictured)) render.CaptureNextFrame();
-                if (manager && manager->coins > coinsSeen) {
-                    coinsSeen = manager->coins;
-                    coinTimes.push_back(clock);
-                }
                 clock += kFrame;
                 engine.Frame(kFrame, kFrame);
+                // Stamped with the clock the recording follows: a frame that ran
+                // late is heard late.
+                if (manager && manager->coins > coinsSeen) {
+                    coinsSeen = manager->coins;
+                    coinTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - recordingStart).count());
+                }
                 // The recording mixes in real time: frame n is heard n frames after the device opened.
                 if (!o.audioOut.empty())
                     std::this_thread::sleep_until(recordingStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

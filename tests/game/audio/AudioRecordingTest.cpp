@@ -163,7 +163,7 @@ TEST_F(AudioRecordingTest, AnUnwritableRecordingIsRefused) {
 
 // The menu music plays; an advert silences it (the mixer moves to the
 // audio-off snapshot in half a second) and its end brings it back; the
-// music switch turns it off.
+// music switch turns it off, and the effects switch silences the clicks.
 TEST_F(AudioRecordingTest, AnAdvertSilencesTheMenuMusicWhileItPlays) {
     const fs::path wav = cacheDir() / "menu.wav";
     std::string error;
@@ -181,21 +181,38 @@ TEST_F(AudioRecordingTest, AnAdvertSilencesTheMenuMusicWhileItPlays) {
                                                        std::chrono::duration<double>(recorded)));
         }
     };
+    // Events are timed by the clock the recording follows, so a frame that
+    // runs late on a busy machine does not move the windows measured.
+    auto now = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); };
     qx::AudioManager::SetTemplate(qe::ContentStore::LoadPrefab("Prefabs/AudioManager"));
     qx::AudioManager::SetMusicMode(qx::MusicMode::Menu);
     run(1.0);
-    const double advertStart = recorded;
+    const double advertStart = now();
     qx::MonetizationManager::instance()->OnAdvertStart(qx::MonetizationManager::PlacementEndOfLevelPostRoll);
     EXPECT_TRUE(qx::AudioManager::mute());
     run(1.0);
-    const double advertEnd = recorded;
+    const double advertEnd = now();
     qx::MonetizationManager::instance()->OnAdvertFinish(qx::MonetizationManager::PlacementEndOfLevelPostRoll,
                                                         qe::AdvertResult::Finished);
     run(1.2);
     // The player's music switch silences the music at once.
-    const double switchedOff = recorded;
+    const double switchedOff = now();
     qx::AudioManager::SetMusicOn(false);
     run(0.6);
+    // With the music off, clicks are heard, and the effects switch silences them.
+    const double clicksOn = now();
+    for (int i = 0; i < 4; ++i) {
+        qx::AudioManager::PlayClick();
+        run(0.1);
+    }
+    qx::AudioManager::SetSfxOn(false);
+    run(0.1);
+    const double clicksOff = now();
+    for (int i = 0; i < 4; ++i) {
+        qx::AudioManager::PlayClick();
+        run(0.1);
+    }
+    run(0.2);
     Restart();  // closes the device, which completes the file
     Recording r = Read(wav);
     ASSERT_GT(r.length(), advertEnd + 1.0);
@@ -203,6 +220,8 @@ TEST_F(AudioRecordingTest, AnAdvertSilencesTheMenuMusicWhileItPlays) {
     EXPECT_LT(r.Db(advertStart + 0.6, advertEnd), -70.0f) << "silence while the advert plays";
     EXPECT_GT(r.Db(advertEnd + 0.6, advertEnd + 1.1), -35.0f) << "the music returns";
     EXPECT_LT(r.Db(switchedOff + 0.15, switchedOff + 0.5), -70.0f) << "music switched off";
+    EXPECT_GT(r.Db(clicksOn, clicksOn + 0.4), -50.0f) << "clicks";
+    EXPECT_LT(r.Db(clicksOff + 0.05, clicksOff + 0.45), -75.0f) << "clicks with the effects switched off";
     EXPECT_LT(r.peak, 0.99f);
 }
 
