@@ -65,6 +65,36 @@ LEVELS = {
         ("ice", 20, dict(depth=0.6)), ("flat", 8, {}), ("bridge", 12, dict(depth=6.0)), ("flat", 8, {}),
         ("climb", 50, dict(rise=-8)), ("hills", 60, dict(amp=2.2, wave=30)), ("flat", 6, {}),
         ("pond", 30, dict(depth=1.8)), ("flat", 20, {})]),
+    "beacheasy04": dict(seed=34, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 70, dict(amp=2.4, wave=28)), ("flat", 6, {}), ("pond", 30, dict(depth=1.8)),
+        ("flat", 8, {}), ("climb", 50, dict(rise=10)), ("bridge", 13, dict(depth=6.0)), ("flat", 8, {}),
+        ("bumps", 30, dict(amp=0.45, wave=4.5)), ("climb", 50, dict(rise=-10)), ("flat", 6, {}),
+        ("dock", 30, dict(depth=2.6)), ("flat", 8, {}), ("ramp", 34, dict(height=2.2)), ("flat", 6, {}),
+        ("ice", 26, dict(depth=0.6)), ("hills", 70, dict(amp=2.6, wave=30)), ("flat", 20, {})]),
+    "beacheasy05": dict(seed=35, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 36, dict(amp=0.5, wave=4)), ("hills", 80, dict(amp=2.8, wave=30)),
+        ("flat", 6, {}), ("dock", 34, dict(depth=2.6)), ("flat", 6, {}), ("pond", 30, dict(depth=2.0)),
+        ("flat", 8, {}), ("climb", 60, dict(rise=14)), ("bridge", 10, dict(depth=7.0)), ("flat", 8, {}),
+        ("flat", 24, {}), ("bridge", 10, dict(depth=5.0)), ("flat", 8, {}),
+        ("climb", 60, dict(rise=-14)), ("flat", 6, {}), ("pond", 34, dict(depth=2.0)), ("flat", 20, {})]),
+    "beacheasy06": dict(seed=36, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 90, dict(amp=3.0, wave=32)), ("ramp", 36, dict(height=2.6)), ("flat", 6, {}),
+        ("pond", 34, dict(depth=2.0)), ("flat", 8, {}), ("dock", 36, dict(depth=2.8)), ("flat", 8, {}),
+        ("climb", 60, dict(rise=16)), ("ice", 30, dict(depth=0.6)), ("bridge", 10, dict(depth=7.0)), ("flat", 8, {}),
+        ("bumps", 40, dict(amp=0.55, wave=4.5)), ("climb", 60, dict(rise=-16)), ("hills", 80, dict(amp=3.0, wave=34)),
+        ("flat", 6, {}), ("pond", 30, dict(depth=2.2)), ("flat", 20, {})]),
+    "beacheasy07": dict(seed=37, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 100, dict(amp=3.4, wave=34)),
+        ("flat", 6, {}), ("dock", 40, dict(depth=3.0)), ("flat", 6, {}), ("bridge", 10, dict(depth=6.0)),
+        ("flat", 6, {}), ("pond", 36, dict(depth=2.2)), ("flat", 8, {}), ("climb", 70, dict(rise=18)),
+        ("ramp", 40, dict(height=3.0)), ("bridge", 10, dict(depth=8.0)), ("flat", 8, {}), ("climb", 70, dict(rise=-18)),
+        ("ice", 30, dict(depth=0.6)), ("hills", 90, dict(amp=3.2, wave=36)), ("flat", 20, {})]),
+    "beacheasy08": dict(seed=38, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 110, dict(amp=3.6, wave=36)), ("flat", 6, {}), ("pond", 40, dict(depth=2.4)),
+        ("flat", 6, {}), ("dock", 40, dict(depth=3.0)), ("flat", 8, {}), ("climb", 80, dict(rise=20)),
+        ("bridge", 10, dict(depth=8.0)), ("flat", 20, {}), ("bridge", 10, dict(depth=6.0)), ("flat", 8, {}), ("ramp", 40, dict(height=3.2)), ("climb", 80, dict(rise=-20)),
+        ("flat", 6, {}), ("ice", 34, dict(depth=0.6)), ("flat", 6, {}), ("pond", 36, dict(depth=2.4)),
+        ("hills", 100, dict(amp=3.4, wave=38)), ("flat", 20, {})]),
     "forest01": dict(seed=21, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 120, dict(amp=2.0, wave=32)), ("climb", 60, dict(rise=12)),
         ("hills", 80, dict(amp=1.6, wave=20)), ("ramp", 35, dict(height=2.0)), ("climb", 60, dict(rise=-10)),

@@ -73,6 +73,15 @@ TEST_F(BeachRideTest, TheFreeCarWadesThePondAndCrossesTheDockAndTheBridge) {
     const float bridgeRight = bridgeLeft + bridges[0]->end.x;
     const float bridgeY = bridges[0]->transform()->position().y;
 
+    // Far off screen at the start, yet the bridge already hangs: the run
+    // controller let every sleeping object settle behind the loader (the
+    // HUD's first second), then put it back to sleep.
+    qe::GameObject* hanging = bridges[0]->segments()[bridges[0]->segments().size() / 2].get();
+    EXPECT_EQ(hanging->GetComponent<qe::Rigidbody2D>()->bodyType(), qe::RigidbodyType2D::Dynamic) << "woken";
+    Advance(70, kFrame);
+    EXPECT_LT(hanging->transform()->position().y, bridgeY - 0.2f);
+    EXPECT_EQ(hanging->GetComponent<qe::Rigidbody2D>()->bodyType(), qe::RigidbodyType2D::Static) << "asleep again";
+
     qe::Rigidbody2D* chassis = manager->carScript->chassis->GetComponent<qe::Rigidbody2D>();
     Key(SDLK_RIGHT, true);
     float before = 0, slowestIn = 1e9f, lowestIn = 1e9f, lowestOnBridge = 1e9f;
