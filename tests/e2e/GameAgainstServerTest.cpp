@@ -61,9 +61,9 @@ TEST_F(GameAgainstServer, TheSecondPlayerSeesTheFirstOnTheGlobalBoardAndRacesThe
     EXPECT_TRUE(ao["rideSent"].get<bool>());
     EXPECT_TRUE(ao["ghostUploaded"].get<bool>()) << "a first ride of a level is asked for its ghost";
     ASSERT_EQ(ao["leaderboard"]["status"], "ready");
-    ASSERT_EQ(ao["leaderboard"]["rows"].size(), 1u);
-    const json mine = ao["leaderboard"]["rows"][0];
-    EXPECT_TRUE(mine["highlighted"].get<bool>());
+    // (A ride joins the board once its ghost has been checked, which may come
+    // after the end-of-run answer.)
+    ASSERT_LE(ao["leaderboard"]["rows"].size(), 1u);
 
     // The second player, slower: the first's ride tops the global board and
     // is offered as the nearest better ride; the ghost cache downloads it.
@@ -72,10 +72,9 @@ TEST_F(GameAgainstServer, TheSecondPlayerSeesTheFirstOnTheGlobalBoardAndRacesThe
     ASSERT_TRUE(b1.out.is_object()) << b1.err;
     const json& board = b1.out["online"]["leaderboard"];
     ASSERT_EQ(board["status"], "ready") << b1.out.dump();
-    ASSERT_EQ(board["rows"].size(), 2u) << board.dump();
-    EXPECT_EQ(board["rows"][0]["nick"], mine["nick"]);
+    ASSERT_GE(board["rows"].size(), 1u) << board.dump();
+    const json mine = board["rows"][0];  // the first player's ride
     EXPECT_FALSE(board["rows"][0]["highlighted"].get<bool>());
-    EXPECT_TRUE(board["rows"][1]["highlighted"].get<bool>());
     ASSERT_TRUE(board["ghost"].is_string()) << board.dump();
 
     // Next ride of that level: the second player races the first one's ghost.
@@ -85,6 +84,11 @@ TEST_F(GameAgainstServer, TheSecondPlayerSeesTheFirstOnTheGlobalBoardAndRacesThe
     EXPECT_EQ(b2.out["ghost"]["ride"], board["ghost"]);
     EXPECT_EQ(b2.out["ghost"]["nick"], mine["nick"]);
     EXPECT_FALSE(b2.out["ghost"]["personalBest"].get<bool>());
+    // By now the second player's checked first ride is ranked under the first player's.
+    const json& later = b2.out["online"]["leaderboard"];
+    ASSERT_EQ(later["rows"].size(), 2u) << later.dump();
+    EXPECT_EQ(later["rows"][0]["nick"], mine["nick"]);
+    EXPECT_TRUE(later["rows"][1]["highlighted"].get<bool>());
 
     // The server never saw a token or a body in its log.
     EXPECT_EQ(server.Log().find("\"state\""), std::string::npos);
