@@ -1,6 +1,9 @@
 #include "game/menu/DressingRoom.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -38,28 +41,15 @@ namespace {
 // Width of the choice panel on the right, in reference pixels.
 constexpr float kChoicePanelWidth = 600;
 
-nlohmann::json OwnedLooks() {
-    std::string text = qe::PlayerPrefs::GetString(DressingRoom::OwnedLooksKey, "[]");
-    auto owned = nlohmann::json::parse(text, nullptr, false);
-    if (!owned.is_array()) {
-        static std::string warned;
-        if (warned != text)
-            qe::Log::Warning("DressingRoom: the stored looks are unreadable; only free looks are owned");
-        warned = text;
-        return nlohmann::json::array();
-    }
-    return owned;
+std::set<std::string> OwnedLooks() {
+    return DressingRoom::ReadOwnedLooks(qe::PlayerPrefs::GetString(DressingRoom::OwnedLooksKey, "[]"));
 }
 
-const nlohmann::json& Prices() {
-    static nlohmann::json prices = [] {
+const std::map<std::string, int32_t>& Prices() {
+    static std::map<std::string, int32_t> prices = [] {
         auto text = qe::ContentStore::ReadText(DressingRoom::PricesPath);
-        nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json::object();
-        if (!j.is_object()) {
-            qe::Log::Error(std::string("DressingRoom: \"") + DressingRoom::PricesPath + "\" is not a JSON object");
-            j = nlohmann::json::object();
-        }
-        return j;
+        if (!text) qe::Log::Error(std::string("DressingRoom: no \"") + DressingRoom::PricesPath + "\"; every look is free");
+        return DressingRoom::ReadPrices(text.value_or("{}"));
     }();
     return prices;
 }
@@ -217,13 +207,44 @@ void DressingRoom::BuildScene(qe::Scene&) {
 // ---------------------------------------------------------------------------
 // Prices and owned looks
 
+std::set<std::string> DressingRoom::ReadOwnedLooks(const std::string& text) {
+    std::set<std::string> out;
+    auto owned = nlohmann::json::parse(text, nullptr, false);
+    if (!owned.is_array()) {
+        static std::string warned;
+        if (warned != text)
+            qe::Log::Warning("DressingRoom: the stored looks are unreadable; only free looks are owned");
+        warned = text;
+        return out;
+    }
+    for (auto& entry : owned)
+        if (entry.is_string()) out.insert(entry.get<std::string>());
+    return out;
+}
+
+std::map<std::string, int32_t> DressingRoom::ReadPrices(const std::string& text) {
+    std::map<std::string, int32_t> out;
+    auto prices = nlohmann::json::parse(text, nullptr, false);
+    if (!prices.is_object()) {
+        qe::Log::Error(std::string("DressingRoom: \"") + PricesPath + "\" is not a JSON object; every look is free");
+        return out;
+    }
+    for (auto& [kind, group] : prices.items()) {
+        if (!group.is_object()) continue;
+        for (auto& [id, price] : group.items()) {
+            if (!price.is_number_integer()) continue;
+            int64_t value = price.get<int64_t>();
+            // Prices are whole gems, at most what a 32-bit balance can hold.
+            if (value > 0 && value <= INT32_MAX) out[kind + "/" + id] = static_cast<int32_t>(value);
+        }
+    }
+    return out;
+}
+
 int32_t DressingRoom::PriceOf(const std::string& kind, const std::string& id) {
     const auto& prices = Prices();
-    auto group = prices.find(kind);
-    if (group == prices.end() || !group->is_object()) return 0;
-    auto price = group->find(id);
-    if (price == group->end() || !price->is_number_integer()) return 0;
-    return std::max<int32_t>(0, price->get<int32_t>());
+    auto it = prices.find(kind + "/" + id);
+    return it == prices.end() ? 0 : it->second;
 }
 
 bool DressingRoom::Owns(const std::string& kind, const std::string& id) {
@@ -231,16 +252,15 @@ bool DressingRoom::Owns(const std::string& kind, const std::string& id) {
     // The look worn now is owned (a daily reward may have given it).
     if ((kind == "style" && GameManager::driveStyle() == id) || (kind == "headgear" && GameManager::headgear() == id))
         return true;
-    for (auto& entry : OwnedLooks())
-        if (entry.is_string() && entry.get<std::string>() == kind + "/" + id) return true;
-    return false;
+    return OwnedLooks().count(kind + "/" + id) != 0;
 }
 
 void DressingRoom::AddOwned(const std::string& kind, const std::string& id) {
-    if (Owns(kind, id) && PriceOf(kind, id) == 0) return;
-    nlohmann::json owned = OwnedLooks();
-    owned.push_back(kind + "/" + id);
-    qe::PlayerPrefs::SetString(OwnedLooksKey, owned.dump());
+    std::set<std::string> owned = OwnedLooks();
+    if (!owned.insert(kind + "/" + id).second) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& entry : owned) list.push_back(entry);
+    qe::PlayerPrefs::SetString(OwnedLooksKey, list.dump());
     qe::PlayerPrefs::Save();
 }
 

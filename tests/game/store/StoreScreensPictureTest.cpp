@@ -173,6 +173,7 @@ TEST_P(StoreScreensPictureTest, ScreensFitAndAreDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StoreScreensPictureTest,
                          ::testing::Values(Screen{1280, 720, "", "en"}, Screen{1280, 720, "", "de"},
+                                           Screen{1280, 720, "", "ru"},
                                            Screen{2400, 1080, "110,0,2290,1080", "en"},
                                            Screen{2400, 1080, "110,0,2290,1080", "de"}),
                          [](const auto& info) {
