@@ -4,6 +4,7 @@
 // frames are written there to be looked at.
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -35,6 +36,10 @@ struct Screen {
     const char* safeArea;  // "" for none
     const char* language;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << s.width << "x" << s.height << " " << s.language << (*s.safeArea ? " with a cut-out" : "");
+}
 
 class StoreScreensPictureTest : public StoreTestFixture, public ::testing::WithParamInterface<Screen> {
 protected:
