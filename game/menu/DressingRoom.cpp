@@ -20,6 +20,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
@@ -152,14 +154,24 @@ void DressingRoom::BuildScene(qe::Scene&) {
         // The open tab is not clickable; it keeps its own colour.
         tab->colors.disabledColor = {1, 1, 1, 1};
     }
+    // Each page scrolls up and down once it holds more looks than fit.
     auto page = [&](const char* name) {
-        auto* r = StoreUi::Rect(p, name, {0.5f, 1}, {0.5f, 1}, {0, -96}, {kChoicePanelWidth - 40, 444});
+        auto* view = StoreUi::Rect(p, std::string(name) + "View", {0.5f, 1}, {0.5f, 1}, {0, -88},
+                                   {kChoicePanelWidth - 20, 462});
+        view->gameObject()->AddComponent<qe::RectMask>();
+        StoreUi::Shape(view->gameObject(), "", {0, 0, 0, 0}, true);  // drags between the cards scroll too
+        auto* r = StoreUi::Rect(view->gameObject(), name, {0.5f, 1}, {0.5f, 1}, {0, -12}, {kChoicePanelWidth - 40, 444});
         auto* grid = r->gameObject()->AddComponent<qe::GridLayoutGroup>();
         grid->cellSize = {172, 206};
         grid->spacing = {14, 14};
         grid->constraint = qe::GridLayoutGroup::Constraint::FixedColumnCount;
         grid->constraintCount = 3;
         grid->childAlignment = qe::TextAlign::UpperCenter;
+        grid->fitToContents = true;
+        auto* scroll = view->gameObject()->AddComponent<qe::ScrollRect>();
+        scroll->content = r;
+        scroll->horizontal = false;
+        scroll->movementType = qe::ScrollRect::MovementType::Clamped;
         return r->gameObject();
     };
     script->driverStylesPanel = page("DriverStyles");
@@ -503,10 +515,34 @@ void DressingRoom::SetDriverStyleActive(bool setActiveDriverStyle) {
 void DressingRoom::SelectedTab(qe::GameObject* tab) {
     AudioManager::PlayClick();
     if (!tab) return;
-    tab->transform()->SetAsLastSibling();
+    // The page's scrolling view is what sits among the tabs' siblings.
+    qe::Transform* front = tab->transform()->parent() && tab->transform()->parent()->gameObject()->GetComponent<qe::ScrollRect>()
+                               ? tab->transform()->parent()
+                               : tab->transform();
+    front->SetAsLastSibling();
     // Only the page in front takes pointer, key and pad input.
     for (qe::GameObject* page : {driverStylesPanel.get(), headgearPanel.get()})
-        if (page) page->SetActive(page == tab);
+        if (page) {
+            qe::Transform* view = page->transform()->parent();
+            bool scrolls = view && view->gameObject()->GetComponent<qe::ScrollRect>();
+            (scrolls ? view->gameObject() : page)->SetActive(page == tab);
+        }
+    // Keys and pads move through the cards row by row; up from the first row
+    // goes to the other tab (the open one cannot be clicked and would be passed over).
+    qe::Button* otherTab = tab == driverStylesPanel.get() ? headgearButton.get() : styleButton.get();
+    std::vector<qe::Button*> cards;
+    for (int i = 0; i < tab->transform()->childCount(); ++i)
+        if (auto* b = tab->transform()->GetChild(i)->gameObject()->GetComponent<qe::Button>()) cards.push_back(b);
+    const int columns = 3, n = static_cast<int>(cards.size());
+    for (int i = 0; i < n; ++i) {
+        qe::Button* b = cards[static_cast<size_t>(i)];
+        b->navigation = qe::Selectable::NavigationMode::Explicit;
+        b->selectOnUp = i >= columns ? cards[static_cast<size_t>(i - columns)] : otherTab;
+        b->selectOnDown = i + columns < n ? cards[static_cast<size_t>(i + columns)]
+                          : (i / columns < (n - 1) / columns ? cards[static_cast<size_t>(n - 1)] : nullptr);
+        b->selectOnLeft = i % columns > 0 ? cards[static_cast<size_t>(i - 1)] : nullptr;
+        b->selectOnRight = i % columns < columns - 1 && i + 1 < n ? cards[static_cast<size_t>(i + 1)] : nullptr;
+    }
     if (auto* events = qe::EventSystem::current()) {
         qe::GameObject* focus = nullptr;
         if (tab == driverStylesPanel.get() && selectedDriverStyleButton) focus = selectedDriverStyleButton->gameObject();

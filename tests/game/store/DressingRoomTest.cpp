@@ -68,12 +68,12 @@ TEST_F(DressingRoomTest, EveryLookHasAChoiceAndTheChosenOneIsMarked) {
     EXPECT_EQ(neon->priceText->text, std::to_string(DressingRoom::PriceOf("style", "neon")));
     EXPECT_FALSE(classic->priceTag->activeSelf());
     // Tabs: one page in front at a time; the open tab's button is not clickable.
-    EXPECT_TRUE(room->driverStylesPanel->activeSelf());
-    EXPECT_FALSE(room->headgearPanel->activeSelf());
+    EXPECT_TRUE(room->driverStylesPanel->activeInHierarchy());
+    EXPECT_FALSE(room->headgearPanel->activeInHierarchy());
     EXPECT_FALSE(room->styleButton->interactable);
     Click(room->headgearButton.get());
-    EXPECT_TRUE(room->headgearPanel->activeSelf());
-    EXPECT_FALSE(room->driverStylesPanel->activeSelf());
+    EXPECT_TRUE(room->headgearPanel->activeInHierarchy());
+    EXPECT_FALSE(room->driverStylesPanel->activeInHierarchy());
     EXPECT_TRUE(room->styleButton->interactable);
     EXPECT_FALSE(room->headgearButton->interactable);
 }
