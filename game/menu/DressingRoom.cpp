@@ -1,6 +1,9 @@
 #include "game/menu/DressingRoom.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +20,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
@@ -38,28 +43,15 @@ namespace {
 // Width of the choice panel on the right, in reference pixels.
 constexpr float kChoicePanelWidth = 600;
 
-nlohmann::json OwnedLooks() {
-    std::string text = qe::PlayerPrefs::GetString(DressingRoom::OwnedLooksKey, "[]");
-    auto owned = nlohmann::json::parse(text, nullptr, false);
-    if (!owned.is_array()) {
-        static std::string warned;
-        if (warned != text)
-            qe::Log::Warning("DressingRoom: the stored looks are unreadable; only free looks are owned");
-        warned = text;
-        return nlohmann::json::array();
-    }
-    return owned;
+std::set<std::string> OwnedLooks() {
+    return DressingRoom::ReadOwnedLooks(qe::PlayerPrefs::GetString(DressingRoom::OwnedLooksKey, "[]"));
 }
 
-const nlohmann::json& Prices() {
-    static nlohmann::json prices = [] {
+const std::map<std::string, int32_t>& Prices() {
+    static std::map<std::string, int32_t> prices = [] {
         auto text = qe::ContentStore::ReadText(DressingRoom::PricesPath);
-        nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json::object();
-        if (!j.is_object()) {
-            qe::Log::Error(std::string("DressingRoom: \"") + DressingRoom::PricesPath + "\" is not a JSON object");
-            j = nlohmann::json::object();
-        }
-        return j;
+        if (!text) qe::Log::Error(std::string("DressingRoom: no \"") + DressingRoom::PricesPath + "\"; every look is free");
+        return DressingRoom::ReadPrices(text.value_or("{}"));
     }();
     return prices;
 }
@@ -162,14 +154,24 @@ void DressingRoom::BuildScene(qe::Scene&) {
         // The open tab is not clickable; it keeps its own colour.
         tab->colors.disabledColor = {1, 1, 1, 1};
     }
+    // Each page scrolls up and down once it holds more looks than fit.
     auto page = [&](const char* name) {
-        auto* r = StoreUi::Rect(p, name, {0.5f, 1}, {0.5f, 1}, {0, -96}, {kChoicePanelWidth - 40, 444});
+        auto* view = StoreUi::Rect(p, std::string(name) + "View", {0.5f, 1}, {0.5f, 1}, {0, -88},
+                                   {kChoicePanelWidth - 20, 462});
+        view->gameObject()->AddComponent<qe::RectMask>();
+        StoreUi::Shape(view->gameObject(), "", {0, 0, 0, 0}, true);  // drags between the cards scroll too
+        auto* r = StoreUi::Rect(view->gameObject(), name, {0.5f, 1}, {0.5f, 1}, {0, -12}, {kChoicePanelWidth - 40, 444});
         auto* grid = r->gameObject()->AddComponent<qe::GridLayoutGroup>();
         grid->cellSize = {172, 206};
         grid->spacing = {14, 14};
         grid->constraint = qe::GridLayoutGroup::Constraint::FixedColumnCount;
         grid->constraintCount = 3;
         grid->childAlignment = qe::TextAlign::UpperCenter;
+        grid->fitToContents = true;
+        auto* scroll = view->gameObject()->AddComponent<qe::ScrollRect>();
+        scroll->content = r;
+        scroll->horizontal = false;
+        scroll->movementType = qe::ScrollRect::MovementType::Clamped;
         return r->gameObject();
     };
     script->driverStylesPanel = page("DriverStyles");
@@ -217,13 +219,44 @@ void DressingRoom::BuildScene(qe::Scene&) {
 // ---------------------------------------------------------------------------
 // Prices and owned looks
 
+std::set<std::string> DressingRoom::ReadOwnedLooks(const std::string& text) {
+    std::set<std::string> out;
+    auto owned = nlohmann::json::parse(text, nullptr, false);
+    if (!owned.is_array()) {
+        static std::string warned;
+        if (warned != text)
+            qe::Log::Warning("DressingRoom: the stored looks are unreadable; only free looks are owned");
+        warned = text;
+        return out;
+    }
+    for (auto& entry : owned)
+        if (entry.is_string()) out.insert(entry.get<std::string>());
+    return out;
+}
+
+std::map<std::string, int32_t> DressingRoom::ReadPrices(const std::string& text) {
+    std::map<std::string, int32_t> out;
+    auto prices = nlohmann::json::parse(text, nullptr, false);
+    if (!prices.is_object()) {
+        qe::Log::Error(std::string("DressingRoom: \"") + PricesPath + "\" is not a JSON object; every look is free");
+        return out;
+    }
+    for (auto& [kind, group] : prices.items()) {
+        if (!group.is_object()) continue;
+        for (auto& [id, price] : group.items()) {
+            if (!price.is_number_integer()) continue;
+            int64_t value = price.get<int64_t>();
+            // Prices are whole gems, at most what a 32-bit balance can hold.
+            if (value > 0 && value <= INT32_MAX) out[kind + "/" + id] = static_cast<int32_t>(value);
+        }
+    }
+    return out;
+}
+
 int32_t DressingRoom::PriceOf(const std::string& kind, const std::string& id) {
     const auto& prices = Prices();
-    auto group = prices.find(kind);
-    if (group == prices.end() || !group->is_object()) return 0;
-    auto price = group->find(id);
-    if (price == group->end() || !price->is_number_integer()) return 0;
-    return std::max<int32_t>(0, price->get<int32_t>());
+    auto it = prices.find(kind + "/" + id);
+    return it == prices.end() ? 0 : it->second;
 }
 
 bool DressingRoom::Owns(const std::string& kind, const std::string& id) {
@@ -231,16 +264,15 @@ bool DressingRoom::Owns(const std::string& kind, const std::string& id) {
     // The look worn now is owned (a daily reward may have given it).
     if ((kind == "style" && GameManager::driveStyle() == id) || (kind == "headgear" && GameManager::headgear() == id))
         return true;
-    for (auto& entry : OwnedLooks())
-        if (entry.is_string() && entry.get<std::string>() == kind + "/" + id) return true;
-    return false;
+    return OwnedLooks().count(kind + "/" + id) != 0;
 }
 
 void DressingRoom::AddOwned(const std::string& kind, const std::string& id) {
-    if (Owns(kind, id) && PriceOf(kind, id) == 0) return;
-    nlohmann::json owned = OwnedLooks();
-    owned.push_back(kind + "/" + id);
-    qe::PlayerPrefs::SetString(OwnedLooksKey, owned.dump());
+    std::set<std::string> owned = OwnedLooks();
+    if (!owned.insert(kind + "/" + id).second) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& entry : owned) list.push_back(entry);
+    qe::PlayerPrefs::SetString(OwnedLooksKey, list.dump());
     qe::PlayerPrefs::Save();
 }
 
@@ -483,10 +515,34 @@ void DressingRoom::SetDriverStyleActive(bool setActiveDriverStyle) {
 void DressingRoom::SelectedTab(qe::GameObject* tab) {
     AudioManager::PlayClick();
     if (!tab) return;
-    tab->transform()->SetAsLastSibling();
+    // The page's scrolling view is what sits among the tabs' siblings.
+    qe::Transform* front = tab->transform()->parent() && tab->transform()->parent()->gameObject()->GetComponent<qe::ScrollRect>()
+                               ? tab->transform()->parent()
+                               : tab->transform();
+    front->SetAsLastSibling();
     // Only the page in front takes pointer, key and pad input.
     for (qe::GameObject* page : {driverStylesPanel.get(), headgearPanel.get()})
-        if (page) page->SetActive(page == tab);
+        if (page) {
+            qe::Transform* view = page->transform()->parent();
+            bool scrolls = view && view->gameObject()->GetComponent<qe::ScrollRect>();
+            (scrolls ? view->gameObject() : page)->SetActive(page == tab);
+        }
+    // Keys and pads move through the cards row by row; up from the first row
+    // goes to the other tab (the open one cannot be clicked and would be passed over).
+    qe::Button* otherTab = tab == driverStylesPanel.get() ? headgearButton.get() : styleButton.get();
+    std::vector<qe::Button*> cards;
+    for (int i = 0; i < tab->transform()->childCount(); ++i)
+        if (auto* b = tab->transform()->GetChild(i)->gameObject()->GetComponent<qe::Button>()) cards.push_back(b);
+    const int columns = 3, n = static_cast<int>(cards.size());
+    for (int i = 0; i < n; ++i) {
+        qe::Button* b = cards[static_cast<size_t>(i)];
+        b->navigation = qe::Selectable::NavigationMode::Explicit;
+        b->selectOnUp = i >= columns ? cards[static_cast<size_t>(i - columns)] : otherTab;
+        b->selectOnDown = i + columns < n ? cards[static_cast<size_t>(i + columns)]
+                          : (i / columns < (n - 1) / columns ? cards[static_cast<size_t>(n - 1)] : nullptr);
+        b->selectOnLeft = i % columns > 0 ? cards[static_cast<size_t>(i - 1)] : nullptr;
+        b->selectOnRight = i % columns < columns - 1 && i + 1 < n ? cards[static_cast<size_t>(i + 1)] : nullptr;
+    }
     if (auto* events = qe::EventSystem::current()) {
         qe::GameObject* focus = nullptr;
         if (tab == driverStylesPanel.get() && selectedDriverStyleButton) focus = selectedDriverStyleButton->gameObject();

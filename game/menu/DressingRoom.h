@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -54,6 +55,11 @@ class DressingRoom : public LocalizedBehaviour, public qe::IKeyHandler {
     bool BuyTriedOn();
 
     static int32_t PriceOf(const std::string& kind, const std::string& id);
+    // The stored bought looks ("style/neon"); none from unreadable text.
+    static std::set<std::string> ReadOwnedLooks(const std::string& text);
+    // A prices document: {"style": {"neon": 30}, "headgear": {...}} as
+    // "kind/id" → gems; entries that are not whole gems above 0 are left out.
+    static std::map<std::string, int32_t> ReadPrices(const std::string& text);
     static bool Owns(const std::string& kind, const std::string& id);
 
     // The scene's parts (set by the builder).

@@ -1,4 +1,4 @@
-// A player in the shipped dressing room with only a keyboard, then a mouse:
+// A player in the shipped dressing room with a keyboard, a game pad and a mouse:
 // SDL events in the window's queue pick a driver look, open the hats tab, try
 // on and buy a hat, and leave with Escape; the choices are in the saved
 // progress after a restart.
@@ -38,6 +38,17 @@ protected:
         Key(key, false);
         Advance(2, 0.05f, 0.05f);
     }
+    void TapPad(SDL_GameControllerButton button) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.which = 0;
+            e.cbutton.button = static_cast<Uint8>(button);
+            e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+            Advance(1, 0.05f, 0.05f);
+        }
+    }
     // A left click at the middle of `go`'s rectangle, in window pixels from the top left.
     void ClickOn(qe::GameObject* go) {
         qe::Rect r = go->GetComponent<qe::RectTransform>()->screenRect();
@@ -70,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(DressingRoomScenarioTest, KeysAndMouseChooseAndBuyLooksThatStaySaved) {
+TEST_F(DressingRoomScenarioTest, KeysPadAndMouseChooseAndBuyLooksThatStaySaved) {
     QX_REQUIRE_GRAPHICS();
     // A returning player with 20 gems and the first level driven.
     {
@@ -102,11 +113,12 @@ TEST_F(DressingRoomScenarioTest, KeysAndMouseChooseAndBuyLooksThatStaySaved) {
     EXPECT_EQ(room->driver->head, "Meshes/Driver/racer/head");
     EXPECT_TRUE(room->selectedStyle()->frame->activeSelf());
 
-    // Up to the hats tab; Return opens it.
-    Tap(SDLK_UP);
-    Tap(SDLK_UP);
-    EXPECT_EQ(Focus(), "HeadgearTab");
-    Tap(SDLK_RETURN);
+    // The pad's d-pad goes up a row and on to the hats tab; its A button opens it.
+    TapPad(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(Focus(), "Style-classic");
+    TapPad(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    ASSERT_EQ(Focus(), "HeadgearTab");
+    TapPad(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(room->headgearPanel->activeInHierarchy());
     EXPECT_FALSE(room->driverStylesPanel->activeInHierarchy());
     EXPECT_EQ(Focus(), "Headgear-cap");

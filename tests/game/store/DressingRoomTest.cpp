@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneManager.h"
+#include "engine/platform/ContentStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/menu/DressingRoom.h"
@@ -67,12 +68,12 @@ TEST_F(DressingRoomTest, EveryLookHasAChoiceAndTheChosenOneIsMarked) {
     EXPECT_EQ(neon->priceText->text, std::to_string(DressingRoom::PriceOf("style", "neon")));
     EXPECT_FALSE(classic->priceTag->activeSelf());
     // Tabs: one page in front at a time; the open tab's button is not clickable.
-    EXPECT_TRUE(room->driverStylesPanel->activeSelf());
-    EXPECT_FALSE(room->headgearPanel->activeSelf());
+    EXPECT_TRUE(room->driverStylesPanel->activeInHierarchy());
+    EXPECT_FALSE(room->headgearPanel->activeInHierarchy());
     EXPECT_FALSE(room->styleButton->interactable);
     Click(room->headgearButton.get());
-    EXPECT_TRUE(room->headgearPanel->activeSelf());
-    EXPECT_FALSE(room->driverStylesPanel->activeSelf());
+    EXPECT_TRUE(room->headgearPanel->activeInHierarchy());
+    EXPECT_FALSE(room->driverStylesPanel->activeInHierarchy());
     EXPECT_TRUE(room->styleButton->interactable);
     EXPECT_FALSE(room->headgearButton->interactable);
 }
@@ -160,6 +161,21 @@ TEST_F(DressingRoomTest, UnreadableOwnedLooksOwnOnlyTheFreeOnes) {
     EXPECT_TRUE(DressingRoom::Owns("style", "racer"));
     EXPECT_TRUE(DressingRoom::Owns("style", "classic"));
     ASSERT_NE(Open(), nullptr);
+}
+
+TEST_F(DressingRoomTest, PricesKeepWholeGemsAboveZero) {
+    auto prices = DressingRoom::ReadPrices(
+        R"({"style": {"neon": 30, "free": 0, "minus": -4, "half": 2.5, "text": "9", "huge": 99999999999},
+            "headgear": {"crown": 50}, "odd": 7})");
+    EXPECT_EQ(prices, (std::map<std::string, int32_t>{{"style/neon", 30}, {"headgear/crown", 50}}));
+    EXPECT_TRUE(DressingRoom::ReadPrices("[1, 2]").empty());
+    EXPECT_TRUE(DressingRoom::ReadPrices("").empty());
+    // The shipped prices name looks that exist.
+    for (auto& [look, price] : DressingRoom::ReadPrices(*qe::ContentStore::ReadText(DressingRoom::PricesPath))) {
+        auto slash = look.find('/');
+        std::string kind = look.substr(0, slash), id = look.substr(slash + 1);
+        EXPECT_TRUE(kind == "style" ? qx::DriverStyle::Load(id) != nullptr : qx::Headgear::Load(id) != nullptr) << look;
+    }
 }
 
 TEST_F(DressingRoomTest, BackReturnsToTheMenu) {

@@ -4,6 +4,7 @@
 // frames are written there to be looked at.
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -35,6 +36,10 @@ struct Screen {
     const char* safeArea;  // "" for none
     const char* language;
 };
+
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << s.width << "x" << s.height << " " << s.language << (*s.safeArea ? " with a cut-out" : "");
+}
 
 class StoreScreensPictureTest : public StoreTestFixture, public ::testing::WithParamInterface<Screen> {
 protected:
@@ -173,6 +178,7 @@ TEST_P(StoreScreensPictureTest, ScreensFitAndAreDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StoreScreensPictureTest,
                          ::testing::Values(Screen{1280, 720, "", "en"}, Screen{1280, 720, "", "de"},
+                                           Screen{1280, 720, "", "ru"},
                                            Screen{2400, 1080, "110,0,2290,1080", "en"},
                                            Screen{2400, 1080, "110,0,2290,1080", "de"}),
                          [](const auto& info) {
