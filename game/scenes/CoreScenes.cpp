@@ -12,6 +12,15 @@
 #include "game/core/SceneLoader.h"
 #include "game/menu/DressingRoom.h"
 #include "game/menu/MainMenuScene.h"
+#include "game/menu/MenuScript.h"
+#include "game/menu/MenuSeams.h"
+#include "game/store/CoinDoublerPanel.h"
+#include "game/store/DailyRewardsPanel.h"
+#include "game/store/StoreScript.h"
+#include "game/core/GameManager.h"
+#include "game/core/Level.h"
+#include "game/core/World.h"
+#include "engine/core/Engine.h"
 #include "game/run/LevelLoader.h"
 #include "game/ui/UiBuilder.h"
 
@@ -69,7 +78,44 @@ void BuildLoading(qe::Scene&) {
     loader->canvas = canvas;
 }
 
-void BuildMain(qe::Scene& scene) { qx::MainMenuScene::Build(scene); }
+// The menu's ways into the store, the reward panels and the dressing room.
+// Hooks a test has set are left alone.
+void WireMenuScreens() {
+    using qx::MenuSeams;
+    auto overlay = []() -> qe::GameObject* {
+        auto* menu = qe::FindObjectOfType<qx::MenuScript>();
+        return menu && menu->overlayCanvas ? menu->overlayCanvas->gameObject() : nullptr;
+    };
+    auto world = [] {
+        auto level = qx::GameManager::level();
+        return level && level->world ? level->world->identifier : std::string();
+    };
+    if (!MenuSeams::showStore)
+        MenuSeams::showStore = [world] { qx::StoreScript::Open(0, world(), "", "store", nullptr); };
+    if (!MenuSeams::storeTry)
+        MenuSeams::storeTry = [](int32_t gems, const std::string& w, const std::string& vehicle, const std::string& action,
+                                 MenuSeams::StoreCheck check) {
+            qx::StoreScript::Try(gems, w, vehicle, action, std::move(check));
+        };
+    if (!MenuSeams::showCoinDoubler)
+        MenuSeams::showCoinDoubler = [overlay] {
+            if (auto* parent = overlay()) qx::CoinDoublerPanel::Show(parent);
+        };
+    if (!MenuSeams::showDailyRewards)
+        MenuSeams::showDailyRewards = [overlay] {
+            if (auto* parent = overlay()) qx::DailyRewardsPanel::Open(parent);
+        };
+    if (!MenuSeams::openDressingRoom)
+        MenuSeams::openDressingRoom = [] {
+            if (qx::SceneLoader* loader = qx::SceneLoader::Find()) loader->LoadScene("DressingRoom");
+            else qe::SceneManager::LoadScene("DressingRoom");
+        };
+}
+
+void BuildMain(qe::Scene& scene) {
+    WireMenuScreens();
+    qx::MainMenuScene::Build(scene);
+}
 
 }  // namespace
 
