@@ -426,6 +426,8 @@ TEST_F(ServerClientTest, StateReportsCarryTheirReasonAndNothingForNoChange) {
         j["platform"] = qe::Application::platform();
         return j;
     };
+    // Both reports are in flight at once, so they may arrive in either order.
+    if (json(states[0].json()).contains("day")) std::swap(states[0], states[1]);
     EXPECT_EQ(Keys(states[0].json()), (std::vector<std::string>{"gems", "coins", "context", "player", "version", "platform"}));
     EXPECT_EQ(json(states[0].json()), device({{"gems", -5}, {"coins", 0}, {"context", "refuel"}}));
     EXPECT_EQ(json(states[1].json()), device({{"day", 3}, {"context", "daily-reward"}}));
