@@ -20,7 +20,6 @@
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/World.h"
-#include "game/hud/HudSeams.h"
 #include "game/hud/HudText.h"
 #include "game/localization/Formatters.h"
 #include "game/menu/ConverterScript.h"
@@ -108,7 +107,7 @@ void MenuScript::Navigate(qe::GameObject* target, bool click) {
     if (current_ && current_.get() != target) current_->SetActive(false);
     current_ = target;
     if (click) AudioManager::PlayClick();
-    HudSeams::TriggerInstructor();
+    Instructor::Trigger();
     if (target == worldPanel.get()) Focus(worldFocus);
     else if (target == carPanel.get()) Focus(carFocus);
     else if (target == upgradePanel.get()) Focus(upgradeFocus);
@@ -129,7 +128,7 @@ void MenuScript::Show(qe::GameObject* target, bool click) {
 void MenuScript::Hide(qe::GameObject* target, bool click) {
     if (click) AudioManager::PlayClick();
     if (target) target->SetActive(false);
-    HudSeams::TriggerInstructor();
+    Instructor::Trigger();
     if (target == levelSummaryPanel.get() && current_.get() == worldPanel.get())
         Focus(summaryReturn_ && summaryReturn_->activeInHierarchy() ? summaryReturn_ : worldFocus);
 }
@@ -279,7 +278,7 @@ void MenuScript::SelectLevel(const std::shared_ptr<Level>& level, bool click) {
         GameManager::SelectLevel(level);
         self->FillSummary(*level);
         if (self->levelSummaryPanel) self->Show(self->levelSummaryPanel.get(), false);
-        HudSeams::TriggerInstructor();
+        Instructor::Trigger();
     };
     if (GameManager::GetBestScore(level->identifier)) {
         selection();
@@ -334,7 +333,7 @@ void MenuScript::SelectCar(CarScript* vehicle, std::function<void(bool)> callbac
             std::string key = "vehicle." + car->identifier;
             self->garageTitle->text = HudText::GetUpper(key, Capitalized(car->identifier));
         }
-        HudSeams::TriggerInstructor();
+        Instructor::Trigger();
         if (callback) callback(true);
     };
     // The unlock step. A failure's notice reopens the unlock dialog, by
@@ -370,7 +369,8 @@ void MenuScript::SelectCar(CarScript* vehicle, std::function<void(bool)> callbac
             }
         });
     };
-    if (GameManager::IsVehicleUnlocked(vehicle->identifier) || AndroidHelper::isAndroidTV()) selection(click);
+    // One click for the choice, whether it opens the garage or the unlock dialog.
+    if (GameManager::IsVehicleUnlocked(vehicle->identifier) || AndroidHelper::isAndroidTV()) selection(false);
     else offer();
     if (click) AudioManager::PlayClick();
 }
