@@ -26,6 +26,7 @@
 #include "game/menu/IKeyListener.h"
 #include "game/menu/LevelButton.h"
 #include "game/menu/LevelName.h"
+#include "game/menu/PagedScrollRect.h"
 #include "game/menu/PurchaseAlert.h"
 #include "game/menu/UpgradeScript.h"
 #include "game/menu/WorldsScrollView.h"
@@ -183,7 +184,18 @@ void MenuScript::Start() {
         startupPrompt_ = RunStartupPrompts();
     }
     if (MenuSeams::HasDailyReward()) ShowDailyRewards();
+    StartCoroutine(ShowFirstTutorialStep());
     if (SceneLoader* loader = sceneLoader_ ? sceneLoader_.get() : SceneLoader::Find()) loader->Hide();
+}
+
+// The instructor was built after this menu woke: it looks at the first
+// screen once the world list has come to rest on its page, so the hole
+// lands where the level buttons stay.
+qe::Routine MenuScript::ShowFirstTutorialStep() {
+    qe::Ref<PagedScrollRect> pages(worldsScrollView ? worldsScrollView->GetComponent<PagedScrollRect>() : nullptr);
+    do co_await qe::NextFrame{};
+    while (pages && pages->scrolling());
+    Instructor::Trigger();
 }
 
 std::string MenuScript::RunStartupPrompts() {

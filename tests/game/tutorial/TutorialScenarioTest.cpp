@@ -23,6 +23,7 @@
 #include "game/core/PlayerState.h"
 #include "game/core/Utility.h"
 #include "game/hud/UIScript.h"
+#include "game/menu/LevelButton.h"
 #include "game/menu/MenuScript.h"
 #include "game/menu/PurchaseAlert.h"
 #include "game/menu/UpgradeScript.h"
@@ -229,6 +230,39 @@ TEST_F(TutorialScenarioTest, AfterAFailedRideOfTheSecondForestLevelTheInstructor
     EXPECT_TRUE(AdvanceUntil(
         [&] { return qx::Instructor::IsActive(lesson->upgradePower.get()) || qx::Instructor::IsActive(lesson->play.get()); },
         240, kTick));
+}
+
+TEST_F(TutorialScenarioTest, InTheMenuTheInstructorPointsAtTheSecondForestLevelInsteadOfItsArrow) {
+    QX_REQUIRE_GRAPHICS();
+    std::map<std::string, qx::PlayerState::Score> scores;
+    for (const char* id : {"intro01", "intro02", "forest01"})
+        scores[id] = qx::PlayerState::Score(1, true, 300, 40, true, false, false);
+    scores["forest02"] = qx::PlayerState::Score(0.4f, false, 120, 20, false, false, false);
+    qx::GameManager::SetBestScores(scores);
+    for (auto& l : qx::GameManager::settings()->levels)
+        if (l && l->identifier == "forest02") qx::GameManager::SelectLevel(l);  // the level last played
+    qe::SceneManager::LoadScene("Main");
+    qx::MenuScript* menu = nullptr;
+    ASSERT_TRUE(AdvanceUntil([&] { return (menu = qe::FindObjectOfType<qx::MenuScript>()) != nullptr; }, 60, kTick));
+    auto* lesson = menu->GetComponent<qx::UpgradeTutorial>();
+    ASSERT_NE(lesson, nullptr);
+    qx::LevelButton* button = nullptr;
+    for (auto* b : menu->worldPanel->GetComponentsInChildren<qx::LevelButton>(true))
+        if (b->level && b->level->identifier == "forest02") button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->tutorialStep.get(), lesson->secondLevel.get());
+
+    ASSERT_TRUE(ShowsStep(lesson->secondLevel.get())) << "the level to ride again";
+    Advance(30, kTick);
+    EXPECT_FALSE(button->arrow->activeSelf()) << "the instructor's arrow replaces the button's own";
+    Click(Centre(lesson->secondLevel->gameObject()));
+    EXPECT_TRUE(menu->levelSummaryPanel->activeSelf());
+    ASSERT_TRUE(ShowsStep(lesson->levelSelect.get())) << "ride it";
+    Advance(30, kTick);
+    EXPECT_TRUE(button->arrow->activeSelf()) << "the button's arrow is back under the summary";
+    Click(Centre(lesson->levelSelect->gameObject()));
+    EXPECT_EQ(menu->current(), menu->carPanel.get());
+    EXPECT_TRUE(ShowsStep(lesson->vehicleSelect.get())) << "then choose the vehicle";
 }
 
 }  // namespace
