@@ -193,6 +193,8 @@ void MenuScript::Start() {
 // lands where the level buttons stay.
 qe::Routine MenuScript::ShowFirstTutorialStep() {
     qe::Ref<PagedScrollRect> pages(worldsScrollView ? worldsScrollView->GetComponent<PagedScrollRect>() : nullptr);
+    // A frame loop, not WaitUntil: under g++ 12 a WaitUntil whose lambda
+    // captured this Ref corrupted the heap (clang's sanitizers saw nothing).
     do co_await qe::NextFrame{};
     while (pages && pages->scrolling());
     Instructor::Trigger();
