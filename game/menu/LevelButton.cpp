@@ -6,6 +6,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
+#include "game/tutorial/Instructor.h"
+#include "game/tutorial/TutorialStep.h"
 
 namespace qx {
 
@@ -72,7 +74,8 @@ void LevelButton::Refresh() {
             float grey = (c.r + c.g + c.b) / 3.0f * 0.6f;
             imageMaterial[i]->color = enabled_ ? c : glm::vec4(grey, grey, grey + 0.04f, c.a);
         }
-    Show(arrow, enabled_ && level && GameManager::nextLevel() == level);
+    Show(arrow, enabled_ && level && GameManager::nextLevel() == level &&
+                    !(tutorialStep && Instructor::IsActive(tutorialStep.get())));
 }
 
 }  // namespace qx

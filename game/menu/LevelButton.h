@@ -14,6 +14,7 @@
 
 namespace qx {
 
+class TutorialStep;
 
 // One level on a world page: label, stars, lock or gem price, the server
 // flag's badge, and an arrow at the next level to play. Redrawn on every
@@ -27,6 +28,8 @@ class LevelButton : public qe::Behaviour {
     qe::Ref<qe::Text> label;
     qe::Ref<qe::GameObject> wings, badge, arrow, underConstruction, jamsPriceTag, lockIcon;
     qe::Ref<qe::Text> jamsPriceText;
+    // The tutorial step on this button; the arrow gives way while it is shown.
+    qe::Ref<TutorialStep> tutorialStep;
     glm::vec4 enabledColor{1, 1, 1, 1}, disabledColor{0.62f, 0.65f, 0.72f, 1};
     std::shared_ptr<Level> level;
     LevelButtonEvent onSelect;

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/core/VehicleDescriptor.h"
@@ -37,6 +38,9 @@
 #include "game/menu/WorldHeader.h"
 #include "game/menu/WorldsScrollView.h"
 #include "game/platform/SafeAreaRoot.h"
+#include "game/tutorial/InstructorOverlay.h"
+#include "game/tutorial/TutorialStep.h"
+#include "game/tutorial/UpgradeTutorial.h"
 #include "game/ui/ActivityIndicator.h"
 #include "game/ui/Badge.h"
 #include "game/ui/CloseButtonTimer.h"
@@ -132,7 +136,12 @@ void BuildTopBar(qe::GameObject* canvas, MenuScript* menu) {
         U::FitLabel(b->gameObject(), "Label", TU(item.key, item.fallback), {0, 0.5f}, {0, 0.5f}, {54, 0}, {144, 50}, 20,
                     qe::TextAlign::MiddleLeft);
         auto action = item.action;
-        OnClick(b, [action](MenuScript* m) { (m->*action)(); }, menu);
+        // The rewards panel opens without a sound at start-up; its button clicks.
+        bool click = action == &MenuScript::ShowDailyRewards;
+        OnClick(b, [action, click](MenuScript* m) {
+            if (click) AudioManager::PlayClick();
+            (m->*action)();
+        }, menu);
         if (std::string(item.name) == "Store") {
             menu->storeButton = b;
             auto* mark = U::Icon(b->gameObject(), "FreeGift", "hud:circle", {1, 1}, {-6, -6}, 22, U::Red);
@@ -438,6 +447,7 @@ void BuildCarPanel(qe::GameObject* canvas, MenuScript* menu) {
         if (side < 0) icon->transform()->SetLocalEulerAngles({0, 0, 180});
         arrow->navigation = qe::Selectable::NavigationMode::None;
         arrow->onClick.AddListener([scriptRef, side] {
+            AudioManager::PlayClick();
             if (scriptRef) scriptRef->OnKeyDown(side < 0 ? "left" : "right");
         });
     }
@@ -578,6 +588,7 @@ void BuildGiftAndRating(qe::GameObject* canvas, MenuScript* menu) {
         U::Icon(star->gameObject(), "Icon", "hud:star", {0.5f, 0.5f}, {0, 0}, 72, U::Gold);
         qe::Ref<qe::GameObject> rateRef(rate->gameObject());
         star->onClick.AddListener([rateRef, s] {
+            AudioManager::PlayClick();
             if (ModalPanel* panel = rateRef ? ModalPanel::getCurrent(rateRef.get()) : nullptr) panel->OnCustomAction(s);
         });
     }
@@ -656,6 +667,45 @@ void BuildActivityIndicator() {
     indicator->canvas = canvasGo;
 }
 
+// The upgrade tutorial's steps on the menu's controls, and the instructor
+// drawn above every menu canvas.
+void BuildTutorials(MenuScript* menu, PurchaseAlert* alert) {
+    auto step = [](qe::GameObject* go, const char* key, float size) -> TutorialStep* {
+        if (!go) return nullptr;
+        auto* s = go->AddComponent<TutorialStep>();
+        s->textKey = key;
+        s->size = size;
+        return s;
+    };
+    auto* tutorial = menu->gameObject()->AddComponent<UpgradeTutorial>();
+    tutorial->priority = 10;
+    for (LevelButton* button : menu->worldPanel->GetComponentsInChildren<LevelButton>(true))
+        if (button->level && button->level->identifier == UpgradeTutorial::LevelIdentifier && button->button) {
+            tutorial->secondLevel = step(button->button->gameObject(), "tutorial.secondLevel", 170);
+            button->tutorialStep = tutorial->secondLevel;
+        }
+    tutorial->levelSelect = step(menu->summaryFocus.get(), "tutorial.levelSelect", 320);
+    tutorial->vehicleSelect = step(menu->carFocus.get(), "tutorial.vehicleSelect", 270);
+    auto upgradeButton = [&](size_t slot) -> qe::GameObject* {
+        if (slot >= menu->upgradeScripts.size() || !menu->upgradeScripts[slot]) return nullptr;
+        auto& b = menu->upgradeScripts[slot]->upgradeButton;
+        return b ? b->gameObject() : nullptr;
+    };
+    tutorial->upgradeSpeed = step(upgradeButton(0), "tutorial.upgradeSpeed", 110);
+    tutorial->upgradePower = step(upgradeButton(3), "tutorial.upgradePower", 110);
+    tutorial->confirmPurchase = step(alert->confirmButton.get(), "tutorial.confirmPurchase", 420);
+    tutorial->play = step(menu->upgradeFocus.get(), "tutorial.play", 320);
+    tutorial->vehicles = menu->carPanel;
+    tutorial->upgrades = menu->upgradePanel;
+    tutorial->purchaseAlert = alert->gameObject();
+    qe::Ref<ScrollRectScript> list(menu->carPanel->GetComponentInChildren<ScrollRectScript>(true));
+    tutorial->centredVehicle = [list]() -> std::string {
+        auto* card = list ? dynamic_cast<VehicleButtonScript*>(list->GetSelected()) : nullptr;
+        return card && card->vehicle ? card->vehicle->identifier : std::string();
+    };
+    InstructorOverlay::Build(20);
+}
+
 }  // namespace
 
 void MainMenuScene::Build(qe::Scene&) {
@@ -700,6 +750,7 @@ void MainMenuScene::Build(qe::Scene&) {
     BuildGarage(garageSlot, menu, alert, converter);
     menu->purchaseAlert = alert;
     menu->converterScript = converter;
+    BuildTutorials(menu, alert);
 }
 
 }  // namespace qx

@@ -20,13 +20,13 @@
 #include "game/core/PlayerPrefsKeys.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/World.h"
-#include "game/hud/HudSeams.h"
 #include "game/hud/HudText.h"
 #include "game/localization/Formatters.h"
 #include "game/menu/ConverterScript.h"
 #include "game/menu/IKeyListener.h"
 #include "game/menu/LevelButton.h"
 #include "game/menu/LevelName.h"
+#include "game/menu/PagedScrollRect.h"
 #include "game/menu/PurchaseAlert.h"
 #include "game/menu/UpgradeScript.h"
 #include "game/menu/WorldsScrollView.h"
@@ -108,7 +108,7 @@ void MenuScript::Navigate(qe::GameObject* target, bool click) {
     if (current_ && current_.get() != target) current_->SetActive(false);
     current_ = target;
     if (click) AudioManager::PlayClick();
-    HudSeams::TriggerInstructor();
+    Instructor::Trigger();
     if (target == worldPanel.get()) Focus(worldFocus);
     else if (target == carPanel.get()) Focus(carFocus);
     else if (target == upgradePanel.get()) Focus(upgradeFocus);
@@ -129,7 +129,7 @@ void MenuScript::Show(qe::GameObject* target, bool click) {
 void MenuScript::Hide(qe::GameObject* target, bool click) {
     if (click) AudioManager::PlayClick();
     if (target) target->SetActive(false);
-    HudSeams::TriggerInstructor();
+    Instructor::Trigger();
     if (target == levelSummaryPanel.get() && current_.get() == worldPanel.get())
         Focus(summaryReturn_ && summaryReturn_->activeInHierarchy() ? summaryReturn_ : worldFocus);
 }
@@ -184,7 +184,20 @@ void MenuScript::Start() {
         startupPrompt_ = RunStartupPrompts();
     }
     if (MenuSeams::HasDailyReward()) ShowDailyRewards();
+    StartCoroutine(ShowFirstTutorialStep());
     if (SceneLoader* loader = sceneLoader_ ? sceneLoader_.get() : SceneLoader::Find()) loader->Hide();
+}
+
+// The instructor was built after this menu woke: it looks at the first
+// screen once the world list has come to rest on its page, so the hole
+// lands where the level buttons stay.
+qe::Routine MenuScript::ShowFirstTutorialStep() {
+    qe::Ref<PagedScrollRect> pages(worldsScrollView ? worldsScrollView->GetComponent<PagedScrollRect>() : nullptr);
+    // A frame loop, not WaitUntil: under g++ 12 a WaitUntil whose lambda
+    // captured this Ref corrupted the heap (clang's sanitizers saw nothing).
+    do co_await qe::NextFrame{};
+    while (pages && pages->scrolling());
+    Instructor::Trigger();
 }
 
 std::string MenuScript::RunStartupPrompts() {
@@ -279,7 +292,7 @@ void MenuScript::SelectLevel(const std::shared_ptr<Level>& level, bool click) {
         GameManager::SelectLevel(level);
         self->FillSummary(*level);
         if (self->levelSummaryPanel) self->Show(self->levelSummaryPanel.get(), false);
-        HudSeams::TriggerInstructor();
+        Instructor::Trigger();
     };
     if (GameManager::GetBestScore(level->identifier)) {
         selection();
@@ -334,7 +347,7 @@ void MenuScript::SelectCar(CarScript* vehicle, std::function<void(bool)> callbac
             std::string key = "vehicle." + car->identifier;
             self->garageTitle->text = HudText::GetUpper(key, Capitalized(car->identifier));
         }
-        HudSeams::TriggerInstructor();
+        Instructor::Trigger();
         if (callback) callback(true);
     };
     // The unlock step. A failure's notice reopens the unlock dialog, by
@@ -370,7 +383,8 @@ void MenuScript::SelectCar(CarScript* vehicle, std::function<void(bool)> callbac
             }
         });
     };
-    if (GameManager::IsVehicleUnlocked(vehicle->identifier) || AndroidHelper::isAndroidTV()) selection(click);
+    // One click for the choice, whether it opens the garage or the unlock dialog.
+    if (GameManager::IsVehicleUnlocked(vehicle->identifier) || AndroidHelper::isAndroidTV()) selection(false);
     else offer();
     if (click) AudioManager::PlayClick();
 }

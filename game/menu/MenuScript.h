@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/IKeyHandler.h"
 #include "game/localization/LocalizedBehaviour.h"
@@ -122,6 +123,7 @@ class MenuScript : public LocalizedBehaviour, public qe::IKeyHandler {
 
 private:
     void Focus(const qe::Ref<qe::GameObject>& target);
+    qe::Routine ShowFirstTutorialStep();
     void FillSummary(const Level& level);
     qe::Ref<qe::GameObject> current_, summaryReturn_;
     qe::Ref<SceneLoader> sceneLoader_;

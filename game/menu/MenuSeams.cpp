@@ -1,6 +1,7 @@
 #include "game/menu/MenuSeams.h"
 
 #include "engine/core/Log.h"
+#include "game/online/ServerManager.h"
 
 namespace qx {
 
@@ -8,11 +9,51 @@ namespace {
 void Missing(const std::string& what) { qe::Log::Info("Menu: the " + what + " is not there yet"); }
 }  // namespace
 
+namespace {
+std::vector<std::string> Lines(const std::optional<std::vector<std::optional<std::string>>>& lines) {
+    std::vector<std::string> out;
+    if (lines)
+        for (const auto& line : *lines)
+            if (line) out.push_back(*line);
+    return out;
+}
+}  // namespace
+
+std::optional<MenuSeams::UpdateNotes> MenuSeams::TakeUpdate() {
+    if (takeUpdate) return takeUpdate();
+    ServerManager* server = ServerManager::instance();
+    if (!server) return std::nullopt;
+    auto update = server->GetUpdate();
+    if (!update) return std::nullopt;
+    return UpdateNotes{Lines(update->changelog), update->bonus};
+}
+
+std::optional<MenuSeams::ServerMessage> MenuSeams::TakeMessage() {
+    if (takeMessage) return takeMessage();
+    ServerManager* server = ServerManager::instance();
+    if (!server) return std::nullopt;
+    auto message = server->NextMessage();
+    if (!message) return std::nullopt;
+    return ServerMessage{message->title.value_or(""), Lines(message->messages), message->url.value_or("")};
+}
+
+std::optional<MenuSeams::ServerGift> MenuSeams::Gift() {
+    if (gift) return gift();
+    ServerManager* server = ServerManager::instance();
+    if (!server || !server->gift()) return std::nullopt;
+    return ServerGift{server->gift()->message, server->gift()->gems};
+}
+
 void MenuSeams::ConsumeGift() {
     if (consumeGift) consumeGift();
+    else ServerManager::ConsumeGift();
 }
+
+bool MenuSeams::HasDailyReward() { return hasDailyReward ? hasDailyReward() : ServerManager::HasDailyReward(); }
+
 void MenuSeams::Refresh(const std::string& url) {
     if (refresh) refresh(url);
+    else ServerManager::Refresh(url);
 }
 void MenuSeams::AskNotificationPermission() {
     if (askNotificationPermission) askNotificationPermission();

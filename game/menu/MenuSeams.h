@@ -10,8 +10,9 @@ namespace qx {
 // What the menu asks of screens and services that are not part of it: the
 // store screen, the reward panels, the dressing room, the server client's
 // pending records and the platform. Each hook may be set by the subsystem
-// that provides it (and by tests); unset, it answers as a missing service
-// would: nothing pending, and a screen that is not there yet is logged.
+// that provides it (and by tests). Unset, the server records come from the
+// game-server client (nothing pending while there is none), and the rest
+// answers as a missing service would: a screen not there yet is logged.
 class MenuSeams {
 public:
     struct UpdateNotes {
@@ -54,11 +55,11 @@ public:
     static inline std::function<void(const std::string& url)> openUrl;
     static inline std::function<void(const std::string& text)> share;
 
-    static std::optional<UpdateNotes> TakeUpdate() { return takeUpdate ? takeUpdate() : std::nullopt; }
-    static std::optional<ServerMessage> TakeMessage() { return takeMessage ? takeMessage() : std::nullopt; }
-    static std::optional<ServerGift> Gift() { return gift ? gift() : std::nullopt; }
+    static std::optional<UpdateNotes> TakeUpdate();
+    static std::optional<ServerMessage> TakeMessage();
+    static std::optional<ServerGift> Gift();
     static void ConsumeGift();
-    static bool HasDailyReward() { return hasDailyReward && hasDailyReward(); }
+    static bool HasDailyReward();
     static void Refresh(const std::string& url);
     static bool NotificationPermissionPending() { return notificationPermissionPending && notificationPermissionPending(); }
     static void AskNotificationPermission();

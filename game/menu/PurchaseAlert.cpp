@@ -5,6 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/tutorial/Instructor.h"
 #include "game/localization/Formatters.h"
 
 namespace qx {
@@ -44,6 +45,7 @@ void PurchaseAlert::Confirm() {
 void PurchaseAlert::Close() {
     AudioManager::PlayClick();
     gameObject()->SetActive(false);
+    Instructor::Trigger();
 }
 
 bool PurchaseAlert::OnKeyDown(const std::string& key) {

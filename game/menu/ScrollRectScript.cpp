@@ -10,7 +10,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsKeys.h"
-#include "game/hud/HudSeams.h"
+#include "game/tutorial/Instructor.h"
 #include "game/menu/SelectableScript.h"
 #include "game/menu/VehicleButtonScript.h"
 #include "game/ui/PriceTag.h"
@@ -120,7 +120,7 @@ void ScrollRectScript::OnScroll() {
             else priceTag->SetPrice(Price(car->priceGems, 0, car->price));
         }
     }
-    HudSeams::TriggerInstructor();
+    Instructor::Trigger();
 }
 
 void ScrollRectScript::LateUpdate() {

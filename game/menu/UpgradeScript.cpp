@@ -9,7 +9,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
 #include "game/core/World.h"
-#include "game/hud/HudSeams.h"
 #include "game/hud/HudText.h"
 #include "game/localization/Formatters.h"
 #include "game/menu/ConverterScript.h"
@@ -83,7 +82,7 @@ void UpgradeScript::Upgrade() {
         if (!self) return;
         self->onUpgrade.Invoke();
         self->Refresh();
-        HudSeams::TriggerInstructor();
+        Instructor::Trigger();
     };
     if (GameManager::IsUpgradeUnlocked(vehicle_->identifier, index)) {
         GameManager::UpgradeVehicle(*vehicle_, index, false, std::string());
@@ -102,7 +101,7 @@ void UpgradeScript::Upgrade() {
             std::string world = level && level->world ? level->world->identifier : std::string();
             self->converterScript->Try(coins, world, self->vehicle_ ? self->vehicle_->identifier : "", "upgrade", buy);
         });
-        HudSeams::TriggerInstructor();
+        Instructor::Trigger();
     }
     AudioManager::PlayClick();
 }

@@ -29,7 +29,7 @@ const char* kInstructorController = R"({
      "tweens": [{"property": "alpha", "from": [0, 0, 0, 0], "to": [0, 0, 0, 0], "duration": 0}]},
     {"name": "enter", "length": 0.3,
      "tweens": [{"property": "alpha", "from": [0, 0, 0, 0], "to": [1, 0, 0, 0], "duration": 0.3, "easing": "OutCubic"},
-                {"target": "Arrow", "property": "scale", "from": [0.4, 0.4, 1, 0], "to": [1, 1, 1, 0],
+                {"target": "ArrowPosition/ArrowOffset/Arrow", "property": "scale", "from": [0.4, 0.4, 1, 0], "to": [1, 1, 1, 0],
                  "duration": 0.3, "easing": "OutBack"}]},
     {"name": "shown", "length": 1, "loop": true},
     {"name": "exit", "length": 0.2,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -85,10 +86,16 @@ TEST_F(BeachRideTest, TheFreeCarWadesThePondAndCrossesTheDockAndTheBridge) {
     qe::Rigidbody2D* chassis = manager->carScript->chassis->GetComponent<qe::Rigidbody2D>();
     Key(SDLK_RIGHT, true);
     float before = 0, slowestIn = 1e9f, lowestIn = 1e9f, lowestOnBridge = 1e9f;
-    bool splashed = false, sagged = false;
+    bool splashed = false, sagged = false, splashHeard = false;
     float restMiddle = 0;
+    qe::AudioSource* effects = manager->sfxAudioSource.get();
+    ASSERT_NE(effects, nullptr);
     for (int i = 0; i < 40 * 60 && chassis->position().x < bridgeRight + 8; ++i) {
+        const float nextSplash = pond->timeSinceSplash;
+        const int sounding = effects->oneShotCount();
         Advance(1, kFrame);
+        // The frame the pond splashes, its sound starts on the run's effect source.
+        if (pond->timeSinceSplash != nextSplash) splashHeard = splashHeard || effects->oneShotCount() > sounding;
         const glm::vec2 p = chassis->position();
         if (p.x > pondLeft - 8 && p.x < pondLeft - 2) before = std::max(before, chassis->velocity().x);
         if (p.x > pondLeft + 4 && p.x < pondRight - 4) {
@@ -110,6 +117,7 @@ TEST_F(BeachRideTest, TheFreeCarWadesThePondAndCrossesTheDockAndTheBridge) {
     EXPECT_LT(slowestIn, before * 0.8f) << "the water slows it";
     EXPECT_LT(lowestIn, surface) << "it wades through, its body under the surface";
     EXPECT_TRUE(splashed) << "driving in at speed splashes";
+    EXPECT_TRUE(splashHeard) << "and the splash is heard";
     EXPECT_GT(chassis->position().x, bridgeRight + 4) << "it crossed the bridge";
     EXPECT_GT(lowestOnBridge, bridgeY - 1.5f) << "the planks carried it";
     EXPECT_TRUE(sagged) << "the bridge sagged under it";

@@ -4,13 +4,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/MusicMode.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsHelper.h"
 #include "game/core/PlayerPrefsKeys.h"
@@ -436,6 +442,61 @@ TEST_F(MainMenuTest, NextOnTheEndScreenOpensTheNextLevelInTheMenu) {
     EXPECT_EQ(qx::GameManager::level()->identifier, "forest04");
     EXPECT_NE(menu->summaryTitle->text.find("4"), std::string::npos) << menu->summaryTitle->text;
     EXPECT_FALSE(qx::GameManager::playing());
+}
+
+TEST_F(MainMenuTest, BackFromARideTheMenuMusicPlaysAndEveryButtonClicksOnce) {
+    QX_REQUIRE_GRAPHICS();
+    qx::AudioManager::SetTemplate(nullptr);  // the silent manager logs each click
+    qx::MenuScript* menu = OpenMain(5000, 0);
+    ASSERT_NE(menu, nullptr);
+    qx::AudioManager::SetMusicMode(qx::MusicMode::Gameplay);  // as a ride leaves it
+    for (auto& l : qx::GameManager::settings()->levels)
+        if (l->identifier == "forest03") qx::GameManager::SelectLevel(l);
+    qx::GameManager::SetPlaying(true);
+    qx::GameManager::SetMenuTarget(qx::MenuTarget::World);
+    qe::SceneManager::LoadScene("Main");
+    Advance(12, 0.05f);
+    menu = qe::FindObjectOfType<qx::MenuScript>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(qx::AudioManager::musicMode(), qx::MusicMode::Menu) << "the ride's mix gives way to the menu's";
+
+    auto child = [](const qe::Ref<qe::GameObject>& root, const char* path) -> qe::GameObject* {
+        qe::Transform* t = root ? root->transform()->Find(path) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    };
+    qe::Ref<qe::GameObject> topBar(menu->canvas->Find("TopBar")->gameObject());
+    struct Press {
+        const char* name;
+        std::function<qe::GameObject*()> button;
+    };
+    const std::vector<Press> presses = {
+        {"quit", [&] { return child(topBar, "Quit"); }},
+        {"quit prompt's No", [] { return qx::ModalPanel::instance()->noButton->gameObject(); }},
+        {"rewards", [&] { return child(topBar, "Rewards"); }},
+        {"dressing room", [&] { return child(menu->worldPanel, "DressingRoom"); }},
+        {"level", [] { return qe::EventSystem::current()->firstSelectedGameObject.get(); }},
+        {"summary's close", [&] { return child(menu->levelSummaryPanel, "Card/Close"); }},
+        {"level again", [] { return qe::EventSystem::current()->firstSelectedGameObject.get(); }},
+        {"summary's play", [&] { return menu->summaryFocus.get(); }},
+        {"next vehicle", [&] { return child(menu->carPanel, "Next"); }},
+        {"previous vehicle", [&] { return child(menu->carPanel, "Previous"); }},
+        {"select", [&] { return menu->carFocus.get(); }},
+        {"upgrade", [&] { return menu->upgradeScripts[0]->upgradeButton->gameObject(); }},
+        {"purchase dialog's close", [&] { return menu->purchaseAlert->closeButton.get(); }},
+        {"garage's back", [&] { return child(menu->upgradePanel, "Back"); }},
+        {"vehicles' back", [&] { return child(menu->carPanel, "Back"); }},
+    };
+    qe::LogCapture log;
+    for (const Press& press : presses) {
+        log.Clear();
+        qe::GameObject* button = press.button();
+        ASSERT_TRUE(input.Click(button)) << press.name;
+        Advance(10, 0.05f);
+        auto clicks = std::count_if(log.entries().begin(), log.entries().end(),
+                                    [](const qe::LogCapture::Entry& e) { return e.message == "PlayClick"; });
+        EXPECT_EQ(clicks, 1) << press.name;
+    }
+    EXPECT_EQ(menu->current(), menu->worldPanel.get()) << "the presses went where they lead";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // before the tutorials are done), the instructor points at Restart and only
 // that tap gets through; after a ride to the finish it points at Next, which
 // leads to the menu's next level. On the second forest level, after a ride
-// that did not finish, the end screen points at the garage.
+// that did not finish, the end screen points at the garage, and the menu
+// leads on through the vehicle choice to buying the first upgrade.
 #include <SDL.h>
 
 #include <map>
@@ -19,7 +20,13 @@
 #include "game/core/GameManagerImpl.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Level.h"
+#include "game/core/PlayerState.h"
+#include "game/core/Utility.h"
 #include "game/hud/UIScript.h"
+#include "game/menu/LevelButton.h"
+#include "game/menu/MenuScript.h"
+#include "game/menu/PurchaseAlert.h"
+#include "game/menu/UpgradeScript.h"
 #include "game/run/Autopilot.h"
 #include "game/run/LevelManager.h"
 #include "game/tutorial/FirstLevelTutorial.h"
@@ -143,13 +150,14 @@ TEST_F(TutorialScenarioTest, AStrandedNewPlayerIsLedToRestartAndOnToTheNextLevel
     EXPECT_EQ(qx::GameManager::menuTarget(), qx::MenuTarget::NextLevel) << "the menu opens the next level";
 }
 
-TEST_F(TutorialScenarioTest, AfterAFailedRideOfTheSecondForestLevelTheEndScreenPointsAtTheGarage) {
+TEST_F(TutorialScenarioTest, AfterAFailedRideOfTheSecondForestLevelTheInstructorLeadsToTheFirstUpgrade) {
     QX_REQUIRE_GRAPHICS();
     std::map<std::string, qx::PlayerState::Score> scores;
     for (const char* id : {"intro01", "intro02", "forest01"})
         scores[id] = qx::PlayerState::Score(1, true, 300, 40, true, false, false);
     scores["forest02"] = qx::PlayerState::Score(0.4f, false, 120, 20, false, false, false);
     qx::GameManager::SetBestScores(scores);
+    qx::GameManager::AddCoins(5000, true);
     auto settings = qx::GameManager::settings();
     std::shared_ptr<qx::Level> level;
     for (auto& l : settings->levels)
@@ -181,6 +189,80 @@ TEST_F(TutorialScenarioTest, AfterAFailedRideOfTheSecondForestLevelTheEndScreenP
     Click(Centre(tutorial->garage->gameObject()));
     EXPECT_TRUE(AdvanceUntil([] { return qe::SceneManager::GetActiveScene()->name() == "Main"; }, 600, kTick));
     EXPECT_EQ(qx::GameManager::menuTarget(), qx::MenuTarget::Garage);
+
+    // The menu opens on the vehicles, the free one centred: the instructor points at Select.
+    qx::MenuScript* menu = nullptr;
+    ASSERT_TRUE(AdvanceUntil(
+        [&] {
+            menu = qe::FindObjectOfType<qx::MenuScript>();
+            return menu && menu->current() == menu->carPanel.get();
+        },
+        600, kTick));
+    auto* lesson = menu->GetComponent<qx::UpgradeTutorial>();
+    ASSERT_NE(lesson, nullptr) << "the menu has the upgrade tutorial";
+    ASSERT_TRUE(ShowsStep(lesson->vehicleSelect.get())) << "choose the vehicle";
+    Advance(30, kTick);
+    Click(Centre(lesson->vehicleSelect->gameObject()));
+    ASSERT_EQ(menu->current(), menu->upgradePanel.get()) << "the tap in the hole opened the garage";
+
+    // The engine's upgrade; Start, outside the hole, does nothing meanwhile.
+    ASSERT_TRUE(ShowsStep(lesson->upgradeSpeed.get())) << "upgrade the engine";
+    Advance(30, kTick);
+    Click(Centre(menu->upgradeFocus.get()));
+    EXPECT_EQ(qe::SceneManager::GetActiveScene()->name(), "Main") << "the overlay took the tap on Start";
+    qx::UpgradeScript* engine = menu->upgradeScripts[0].get();
+    const std::string car = engine->vehicle()->identifier;
+    const int32_t price = engine->price(), coins = qx::GameManager::coins();
+    ASSERT_LE(price, coins);
+    Click(Centre(lesson->upgradeSpeed->gameObject()));
+    ASSERT_TRUE(menu->purchaseAlert->isOpen());
+    ASSERT_TRUE(ShowsStep(lesson->confirmPurchase.get())) << "confirm the purchase";
+    Advance(30, kTick);
+    Click(Centre(lesson->confirmPurchase->gameObject()));
+    EXPECT_FALSE(menu->purchaseAlert->isOpen());
+    EXPECT_EQ(qx::GameManager::GetEquippedUpgradeLevel(car, 0), 2);
+    EXPECT_EQ(qx::GameManager::coins(), coins - price);
+    auto saved = qx::PlayerState::Read(qx::Utility::DataFilePath("player_data"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->coins, coins - price);
+    EXPECT_EQ(saved->availableUpgradeLevels[car][0], 2) << "the purchase is saved";
+    // Then on to the next part, or the ride.
+    EXPECT_TRUE(AdvanceUntil(
+        [&] { return qx::Instructor::IsActive(lesson->upgradePower.get()) || qx::Instructor::IsActive(lesson->play.get()); },
+        240, kTick));
+}
+
+TEST_F(TutorialScenarioTest, InTheMenuTheInstructorPointsAtTheSecondForestLevelInsteadOfItsArrow) {
+    QX_REQUIRE_GRAPHICS();
+    std::map<std::string, qx::PlayerState::Score> scores;
+    for (const char* id : {"intro01", "intro02", "forest01"})
+        scores[id] = qx::PlayerState::Score(1, true, 300, 40, true, false, false);
+    scores["forest02"] = qx::PlayerState::Score(0.4f, false, 120, 20, false, false, false);
+    qx::GameManager::SetBestScores(scores);
+    for (auto& l : qx::GameManager::settings()->levels)
+        if (l && l->identifier == "forest02") qx::GameManager::SelectLevel(l);  // the level last played
+    qe::SceneManager::LoadScene("Main");
+    qx::MenuScript* menu = nullptr;
+    ASSERT_TRUE(AdvanceUntil([&] { return (menu = qe::FindObjectOfType<qx::MenuScript>()) != nullptr; }, 60, kTick));
+    auto* lesson = menu->GetComponent<qx::UpgradeTutorial>();
+    ASSERT_NE(lesson, nullptr);
+    qx::LevelButton* button = nullptr;
+    for (auto* b : menu->worldPanel->GetComponentsInChildren<qx::LevelButton>(true))
+        if (b->level && b->level->identifier == "forest02") button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->tutorialStep.get(), lesson->secondLevel.get());
+
+    ASSERT_TRUE(ShowsStep(lesson->secondLevel.get())) << "the level to ride again";
+    Advance(30, kTick);
+    EXPECT_FALSE(button->arrow->activeSelf()) << "the instructor's arrow replaces the button's own";
+    Click(Centre(lesson->secondLevel->gameObject()));
+    EXPECT_TRUE(menu->levelSummaryPanel->activeSelf());
+    ASSERT_TRUE(ShowsStep(lesson->levelSelect.get())) << "ride it";
+    Advance(30, kTick);
+    EXPECT_TRUE(button->arrow->activeSelf()) << "the button's arrow is back under the summary";
+    Click(Centre(lesson->levelSelect->gameObject()));
+    EXPECT_EQ(menu->current(), menu->carPanel.get());
+    EXPECT_TRUE(ShowsStep(lesson->vehicleSelect.get())) << "then choose the vehicle";
 }
 
 }  // namespace
