@@ -486,6 +486,8 @@ TEST_F(MainMenuTest, BackFromARideTheMenuMusicPlaysAndEveryButtonClicksOnce) {
         {"garage's back", [&] { return child(menu->upgradePanel, "Back"); }},
         {"vehicles' back", [&] { return child(menu->carPanel, "Back"); }},
     };
+    // The dressing room is a scene of its own; here its button only has to click.
+    qx::MenuSeams::openDressingRoom = [] {};
     qe::LogCapture log;
     for (const Press& press : presses) {
         log.Clear();
