@@ -26,6 +26,7 @@
 #include "game/hud/UIScript.h"
 #include "game/menu/ConverterScript.h"
 #include "game/menu/MenuScript.h"
+#include "game/store/StoreScript.h"
 #include "game/menu/MenuSeams.h"
 #include "game/menu/MenuTestInput.h"
 #include "game/menu/PagedScrollRect.h"
@@ -407,6 +408,28 @@ TEST_F(MainMenuTest, BackFromARunToTheGarageOpensTheVehicles) {
     EXPECT_FALSE(menu->levelSummaryPanel->activeSelf());
     EXPECT_EQ(menu->worldsScrollView->selectedIndex(), 0) << "the world of the level just played";
     EXPECT_EQ(menu->startupPrompt(), "") << "no start-up prompts on the way back from a run";
+}
+
+TEST_F(MainMenuTest, TheStoreAndDriverButtonsOpenTheStoreAndTheDressingRoom) {
+    QX_REQUIRE_GRAPHICS();
+    qx::MenuScript* menu = OpenMain(0, 0);
+    ASSERT_NE(menu, nullptr);
+    qe::Transform* store = menu->canvas->Find("TopBar/Store");
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(input.Click(store->gameObject()));
+    Advance(10, 0.05f);
+    ASSERT_NE(qx::StoreScript::Current(), nullptr) << "the store opens over the menu";
+    input.Key(SDLK_ESCAPE);
+    Advance(10, 0.05f);
+    EXPECT_EQ(qx::StoreScript::Current(), nullptr) << "Back closes it";
+    EXPECT_EQ(menu->current(), menu->worldPanel.get()) << "and leaves the menu where it was";
+
+    qe::Transform* dress = menu->worldPanel->transform()->Find("DressingRoom");
+    ASSERT_NE(dress, nullptr);
+    ASSERT_TRUE(input.Click(dress->gameObject()));
+    Advance(30, 0.05f);
+    ASSERT_NE(qe::SceneManager::GetActiveScene(), nullptr);
+    EXPECT_EQ(qe::SceneManager::GetActiveScene()->name(), "DressingRoom");
 }
 
 TEST_F(MainMenuTest, NextOnTheEndScreenOpensTheNextLevelInTheMenu) {
