@@ -36,6 +36,8 @@ MAX_SLOPE = 0.48        # about 26 degrees
 #   bridge  depth                a ravine spanned by a rope bridge at the base line
 #   ice     depth                a slab of ice set flush into the ground
 #   oil     depth                a basin of oil to the base line
+#   crest   height               a sharp ridge: straight up and straight down; taken
+#                                flat out it throws the vehicle into the air
 #   collapse depth               a dip spanned by boards at the base line that break
 #                                loose under the vehicle: cross it fast or drop in
 LIQUIDS = ("pond", "dock", "oil", "collapse")
@@ -162,40 +164,40 @@ LEVELS.update({
         ("bumps", 30, dict(amp=0.45, wave=4.5)), ("climb", 60, dict(rise=-12)), ("flat", 10, {}),
         ("collapse", 12, dict(depth=0.8)), ("flat", 10, {}), ("valley", 50, dict(depth=8)),
         ("hills", 80, dict(amp=2.8, wave=30)), ("flat", 20, {})]),
-    "halloween03": dict(HALLOWEEN, seed=43, pumpkins=10, fences=4, lamps=5, sections=[
+    "halloween03": dict(HALLOWEEN, seed=343, pumpkins=10, fences=4, lamps=5, sections=[
         ("flat", 25, {}), ("hills", 100, dict(amp=3.4, wave=30)), ("ramp", 40, dict(height=3.2)),
-        ("valley", 60, dict(depth=11)), ("climb", 80, dict(rise=20)), ("flat", 12, {}),
+        ("valley", 60, dict(depth=11)), ("climb", 80, dict(rise=20)), ("bumps", 40, dict(amp=0.95, wave=4)), ("flat", 12, {}),
         ("tunnel", 50, dict(clear=3.8, amp=0.4, wave=9)), ("flat", 10, {}), ("collapse", 18, dict(depth=0.8)),
-        ("flat", 8, {}), ("climb", 80, dict(rise=-20)), ("bumps", 40, dict(amp=0.6, wave=4.5)),
+        ("flat", 8, {}), ("climb", 80, dict(rise=-20)), ("hills", 80, dict(amp=3.4, wave=24)), ("bumps", 40, dict(amp=0.6, wave=4.5)),
         ("hills", 100, dict(amp=3.6, wave=34)), ("flat", 20, {})]),
-    "halloween04": dict(HALLOWEEN, seed=44, pumpkins=10, fences=5, lamps=5, sections=[
+    "halloween04": dict(HALLOWEEN, seed=844, pumpkins=10, fences=5, lamps=5, sections=[
         ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 120, dict(amp=3.8, wave=32)),
-        ("climb", 90, dict(rise=24)), ("bridge", 12, dict(depth=8.0)), ("flat", 10, {}), ("ramp", 44, dict(height=3.4)),
+        ("climb", 90, dict(rise=24)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bridge", 12, dict(depth=8.0)), ("flat", 10, {}), ("ramp", 44, dict(height=3.4)),
         ("valley", 70, dict(depth=13)), ("flat", 12, {}), ("tunnel", 60, dict(clear=3.7, amp=0.4, wave=10)),
         ("flat", 10, {}), ("climb", 90, dict(rise=-22)), ("collapse", 20, dict(depth=0.8)), ("flat", 8, {}),
         ("hills", 120, dict(amp=4.0, wave=36)), ("flat", 20, {})]),
-    "halloween05": dict(HALLOWEEN, seed=45, pumpkins=11, fences=5, lamps=6, sections=[
+    "halloween05": dict(HALLOWEEN, seed=145, fuelStep=150, pumpkins=11, fences=5, lamps=6, sections=[
         ("flat", 25, {}), ("hills", 140, dict(amp=4.2, wave=36)), ("ramp", 46, dict(height=3.8)),
-        ("valley", 80, dict(depth=15)), ("climb", 110, dict(rise=30)), ("bumps", 50, dict(amp=0.7, wave=4.5)),
+        ("valley", 80, dict(depth=15)), ("climb", 110, dict(rise=30)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bumps", 50, dict(amp=0.7, wave=4.5)),
         ("flat", 10, {}), ("bridge", 12, dict(depth=8.0)), ("flat", 10, {}),
         ("hills", 140, dict(amp=3.4, wave=28)), ("climb", 110, dict(rise=-28)), ("collapse", 22, dict(depth=0.8)),
         ("flat", 8, {}), ("ramp", 46, dict(height=3.8)), ("hills", 120, dict(amp=4.2, wave=42)), ("flat", 20, {})]),
-    "halloween06": dict(HALLOWEEN, seed=46, pumpkins=12, fences=6, lamps=6, sections=[
+    "halloween06": dict(HALLOWEEN, seed=846, fuelStep=185, pumpkins=12, fences=6, lamps=6, sections=[
         ("flat", 25, {}), ("hills", 160, dict(amp=4.6, wave=38)), ("valley", 90, dict(depth=17)),
-        ("bumps", 60, dict(amp=0.75, wave=4.5)), ("climb", 120, dict(rise=34)), ("ramp", 48, dict(height=4.0)),
+        ("bumps", 60, dict(amp=0.75, wave=4.5)), ("climb", 120, dict(rise=34)), ("bumps", 40, dict(amp=0.95, wave=4)), ("ramp", 48, dict(height=4.0)),
         ("hills", 160, dict(amp=3.8, wave=30)), ("flat", 12, {}), ("tunnel", 70, dict(clear=3.6, amp=0.5, wave=9)),
         ("flat", 10, {}), ("collapse", 22, dict(depth=0.8)), ("flat", 8, {}), ("valley", 80, dict(depth=15)),
         ("climb", 120, dict(rise=-32)), ("hills", 130, dict(amp=4.4, wave=44)), ("flat", 20, {})]),
-    "halloween07": dict(HALLOWEEN, seed=47, pumpkins=12, fences=6, lamps=7, sections=[
+    "halloween07": dict(HALLOWEEN, seed=47, fuelStep=170, pumpkins=12, fences=6, lamps=7, sections=[
         ("flat", 25, {}), ("bumps", 50, dict(amp=0.8, wave=4)), ("hills", 170, dict(amp=5.0, wave=40)),
-        ("ramp", 52, dict(height=4.2)), ("climb", 130, dict(rise=38)), ("bridge", 12, dict(depth=9.0)), ("flat", 10, {}),
+        ("ramp", 52, dict(height=4.2)), ("climb", 130, dict(rise=38)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bridge", 12, dict(depth=9.0)), ("flat", 10, {}),
         ("valley", 100, dict(depth=19)), ("hills", 170, dict(amp=4.0, wave=30)), ("flat", 12, {}),
         ("tunnel", 60, dict(clear=3.6, amp=0.4, wave=8)), ("flat", 8, {}), ("bumps", 60, dict(amp=0.85, wave=5)),
         ("climb", 130, dict(rise=-36)), ("collapse", 24, dict(depth=0.8)), ("flat", 8, {}),
         ("ramp", 52, dict(height=4.4)), ("hills", 140, dict(amp=4.8, wave=46)), ("flat", 20, {})]),
-    "halloween08": dict(HALLOWEEN, seed=48, pumpkins=14, fences=7, lamps=8, sections=[
+    "halloween08": dict(HALLOWEEN, seed=148, fuelStep=175, pumpkins=14, fences=7, lamps=8, sections=[
         ("flat", 25, {}), ("hills", 190, dict(amp=5.4, wave=44)), ("valley", 110, dict(depth=21)),
-        ("ramp", 54, dict(height=4.6)), ("climb", 140, dict(rise=42)), ("bumps", 70, dict(amp=0.85, wave=4)),
+        ("ramp", 54, dict(height=4.6)), ("climb", 140, dict(rise=42)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bumps", 70, dict(amp=0.85, wave=4)),
         ("flat", 10, {}), ("bridge", 12, dict(depth=9.0)), ("flat", 10, {}),
         ("hills", 190, dict(amp=4.4, wave=32)), ("flat", 12, {}), ("tunnel", 80, dict(clear=3.5, amp=0.5, wave=9)),
         ("flat", 10, {}), ("collapse", 24, dict(depth=0.8)), ("flat", 8, {}), ("valley", 110, dict(depth=19)),
@@ -244,6 +246,8 @@ def profile(sections, rng):
                 else:
                     u = (t - 0.5) / 0.5
                     y = base + h * 0.45 * (1 - u) ** 2
+            elif kind == "crest":
+                y = base + p["height"] * (1 - abs(2 * t - 1))
             elif kind == "valley":
                 y = base - p["depth"] * math.sin(math.pi * t) ** 2
             elif kind in LIQUIDS:
@@ -478,12 +482,13 @@ def build(level_id, design):
         w.point("track", "Sign", sx, height_at(xs, ys, sx), name="sign%d" % m)
         m += 200
 
-    # Fuel cans: a tank lasts about 25 s of throttle; one every ~125 units, in a dip.
+    # Fuel cans: a tank lasts about 25 s of throttle; one every ~125 units (or the
+    # design's "fuelStep": sparser cans ask for a bigger tank), in a dip.
     fx = 120.0
     while fx < finish_x - 30:
         cx = trough(xs, ys, fx)
         w.point("items", "FuelCan", cx, height_at(xs, ys, cx) + 0.9, name="fuel")
-        step = 125.0 + rng.uniform(-10, 10)
+        step = design.get("fuelStep", 125.0) + rng.uniform(-10, 10)
         # Long climbs are slow and burn a tank in less ground: cans come sooner.
         if height_at(xs, ys, fx + step) - height_at(xs, ys, fx) > 15:
             step *= 0.7
@@ -562,7 +567,10 @@ def breakables(w, design, xs, ys, finish_x, checkpoints, rng):
     blocked += [(finish_x - 12, finish_x + 30), (-30, 20)]
 
     def gentle(x):
-        return abs(height_at(xs, ys, x + 1.0) - height_at(xs, ys, x - 1.0)) < 0.35
+        # Level and straight for a few units: a pumpkin in a sharp dip would be
+        # wedged under the wheels instead of knocked away.
+        a, m, b = (height_at(xs, ys, x + d) for d in (-3.0, 0.0, 3.0))
+        return abs(b - a) < 0.5 and abs(a + b - 2 * m) < 0.15
 
     kinds = [k for k, n in wanted for _ in range(n)]
     rng.shuffle(kinds)
@@ -570,12 +578,10 @@ def breakables(w, design, xs, ys, finish_x, checkpoints, rng):
     placed = []
     for i, kind in enumerate(kinds):
         x = 20 + spacing * (i + 1) + rng.uniform(-0.3, 0.3) * spacing
-        for _ in range(40):
-            if kind == "pumpkin":
-                x = trough(xs, ys, x, span=6.0)
+        for _ in range(60):
             if not any(a <= x <= b for a, b in blocked) and gentle(x) and all(abs(x - p) > 4 for p in placed):
                 break
-            x += 2.5
+            x += 1.5
         else:
             continue
         placed.append(x)
