@@ -149,8 +149,7 @@ LEVELS = {
 # are ridden on the throttle alone; later ones ask for tilt and brake, the
 # last ones for upgrades.
 HALLOWEEN = dict(sky="halloween", ground="graveyard", world="halloween", night=True,
-                 scenery=["Prefabs/Props/dead_tree", "Prefabs/Props/gravestone", "Prefabs/Props/bush",
-                          "Prefabs/Props/rock"], props=[4, 5, 1, 1])
+                 scenery=["Prefabs/Props/dead_tree", "Prefabs/Props/gravestone", "Prefabs/Props/rock"], props=[5, 5, 1])
 LEVELS.update({
     "halloween01": dict(HALLOWEEN, seed=41, pumpkins=8, fences=3, lamps=4, sections=[
         ("flat", 25, {}), ("hills", 70, dict(amp=2.0, wave=28)), ("flat", 10, {}), ("bumps", 24, dict(amp=0.35, wave=4)),
