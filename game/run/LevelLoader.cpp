@@ -44,6 +44,8 @@
 #include "game/run/CoinPlaceholder.h"
 #include "game/run/CoinSpawner.h"
 #include "game/run/FuelCanScript.h"
+#include "game/props/CrushableBgObject.h"
+#include "game/props/PumpkinSmash.h"
 #include "game/run/LevelManager.h"
 #include "game/run/TerrainMeshView.h"
 #include "game/vehicles/HeadlightsOnOff.h"
@@ -458,7 +460,8 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
     auto* cameraGo = qe::GameObject::Create("Main Camera");
     cameraGo->tag = "MainCamera";
     auto* camera = cameraGo->AddComponent<qe::Camera>();
-    camera->backgroundColor = {0.50f, 0.74f, 0.95f, 1.0f};
+    // The map's "skyColor" (a night level's dark blue); a day's blue otherwise.
+    camera->backgroundColor = ParseColor(map.String("skyColor", ""), {0.50f, 0.74f, 0.95f, 1.0f});
     cameraGo->AddComponent<CameraScript>();
     manager->camera = cameraGo;
 
@@ -541,6 +544,10 @@ void LevelLoader::Build(qe::Scene&, const LevelMap& map) {
                 prop->transform()->SetPosition({object.position.x, object.position.y, object.Float("z", 3)});
                 float scale = object.Float("scale", 1);
                 prop->transform()->SetLocalScale({scale, scale, 1});
+                // Breakables play their sound through the run.
+                for (auto* pumpkin : prop->GetComponentsInChildren<PumpkinSmash>()) pumpkin->levelManager = manager;
+                for (auto* crushable : prop->GetComponentsInChildren<CrushableBgObject>())
+                    crushable->levelManager = manager;
             } else {
                 qe::Log::Warning("Level " + map.name + ": prop \"" + path + "\" not found");
             }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Authors the intro and forest levels as Tiled JSON maps (content/levels/*.tmj).
+"""Authors the intro, forest, beach and halloween levels as Tiled JSON maps (content/levels/*.tmj).
 
 Each level is described below as a list of terrain sections; the script turns
 them into ground outlines, coin groups, fuel cans, checkpoints, distance signs,
@@ -36,7 +36,11 @@ MAX_SLOPE = 0.48        # about 26 degrees
 #   bridge  depth                a ravine spanned by a rope bridge at the base line
 #   ice     depth                a slab of ice set flush into the ground
 #   oil     depth                a basin of oil to the base line
-LIQUIDS = ("pond", "dock", "oil")
+#   crest   height               a sharp ridge: straight up and straight down; taken
+#                                flat out it throws the vehicle into the air
+#   collapse depth               a dip spanned by boards at the base line that break
+#                                loose under the vehicle: cross it fast or drop in
+LIQUIDS = ("pond", "dock", "oil", "collapse")
 LEVELS = {
     "intro01": dict(seed=11, sky="forest", sections=[
         ("flat", 30, {}), ("hills", 90, dict(amp=1.2, wave=30)), ("flat", 20, {}),
@@ -140,6 +144,66 @@ LEVELS = {
         ("ramp", 55, dict(height=4.4)), ("hills", 160, dict(amp=4.8, wave=48)), ("flat", 20, {})]),
 }
 
+# The halloween world: a graveyard at night. Harder than the beach: taller
+# crests, longer jumps, low tunnels and boards that give way. The first two
+# are ridden on the throttle alone; later ones ask for tilt and brake, the
+# last ones for upgrades.
+HALLOWEEN = dict(sky="halloween", ground="graveyard", world="halloween", night=True,
+                 scenery=["Prefabs/Props/dead_tree", "Prefabs/Props/gravestone", "Prefabs/Props/rock"], props=[5, 5, 1])
+LEVELS.update({
+    "halloween01": dict(HALLOWEEN, seed=41, pumpkins=8, fences=3, lamps=4, sections=[
+        ("flat", 25, {}), ("hills", 70, dict(amp=2.0, wave=28)), ("flat", 10, {}), ("bumps", 24, dict(amp=0.35, wave=4)),
+        ("climb", 50, dict(rise=8)), ("flat", 12, {}), ("bridge", 10, dict(depth=5.0)), ("flat", 12, {}),
+        ("hills", 60, dict(amp=2.4, wave=24)), ("climb", 50, dict(rise=-8)), ("flat", 10, {}),
+        ("collapse", 14, dict(depth=0.8)), ("flat", 10, {}), ("ramp", 34, dict(height=2.2)),
+        ("hills", 70, dict(amp=2.6, wave=30)), ("flat", 20, {})]),
+    "halloween02": dict(HALLOWEEN, seed=42, pumpkins=9, fences=4, lamps=4, sections=[
+        ("flat", 25, {}), ("hills", 80, dict(amp=2.6, wave=28)), ("ramp", 36, dict(height=2.6)),
+        ("flat", 10, {}), ("climb", 60, dict(rise=12)), ("bridge", 11, dict(depth=6.0)), ("flat", 10, {}),
+        ("bumps", 30, dict(amp=0.45, wave=4.5)), ("climb", 60, dict(rise=-12)), ("flat", 10, {}),
+        ("collapse", 12, dict(depth=0.8)), ("flat", 10, {}), ("valley", 50, dict(depth=8)),
+        ("hills", 80, dict(amp=2.8, wave=30)), ("flat", 20, {})]),
+    "halloween03": dict(HALLOWEEN, seed=343, pumpkins=10, fences=4, lamps=5, sections=[
+        ("flat", 25, {}), ("hills", 100, dict(amp=3.4, wave=30)), ("ramp", 40, dict(height=3.2)),
+        ("valley", 60, dict(depth=11)), ("climb", 80, dict(rise=20)), ("bumps", 40, dict(amp=0.95, wave=4)), ("flat", 12, {}),
+        ("tunnel", 50, dict(clear=3.8, amp=0.4, wave=9)), ("flat", 10, {}), ("collapse", 18, dict(depth=0.8)),
+        ("flat", 8, {}), ("climb", 80, dict(rise=-20)), ("hills", 80, dict(amp=3.4, wave=24)), ("bumps", 40, dict(amp=0.6, wave=4.5)),
+        ("hills", 100, dict(amp=3.6, wave=34)), ("flat", 20, {})]),
+    "halloween04": dict(HALLOWEEN, seed=844, pumpkins=10, fences=5, lamps=5, sections=[
+        ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 120, dict(amp=3.8, wave=32)),
+        ("climb", 90, dict(rise=24)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bridge", 12, dict(depth=8.0)), ("flat", 10, {}), ("ramp", 44, dict(height=3.4)),
+        ("valley", 70, dict(depth=13)), ("flat", 12, {}), ("tunnel", 60, dict(clear=3.7, amp=0.4, wave=10)),
+        ("flat", 10, {}), ("climb", 90, dict(rise=-22)), ("collapse", 20, dict(depth=0.8)), ("flat", 8, {}),
+        ("hills", 120, dict(amp=4.0, wave=36)), ("flat", 20, {})]),
+    "halloween05": dict(HALLOWEEN, seed=145, fuelStep=150, pumpkins=11, fences=5, lamps=6, sections=[
+        ("flat", 25, {}), ("hills", 140, dict(amp=4.2, wave=36)), ("ramp", 46, dict(height=3.8)),
+        ("valley", 80, dict(depth=15)), ("climb", 110, dict(rise=30)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bumps", 50, dict(amp=0.7, wave=4.5)),
+        ("flat", 10, {}), ("bridge", 12, dict(depth=8.0)), ("flat", 10, {}),
+        ("hills", 140, dict(amp=3.4, wave=28)), ("climb", 110, dict(rise=-28)), ("collapse", 22, dict(depth=0.8)),
+        ("flat", 8, {}), ("ramp", 46, dict(height=3.8)), ("hills", 120, dict(amp=4.2, wave=42)), ("flat", 20, {})]),
+    "halloween06": dict(HALLOWEEN, seed=846, fuelStep=185, pumpkins=12, fences=6, lamps=6, sections=[
+        ("flat", 25, {}), ("hills", 160, dict(amp=4.6, wave=38)), ("valley", 90, dict(depth=17)),
+        ("bumps", 60, dict(amp=0.75, wave=4.5)), ("climb", 120, dict(rise=34)), ("bumps", 40, dict(amp=0.95, wave=4)), ("ramp", 48, dict(height=4.0)),
+        ("hills", 160, dict(amp=3.8, wave=30)), ("flat", 12, {}), ("tunnel", 70, dict(clear=3.6, amp=0.5, wave=9)),
+        ("flat", 10, {}), ("collapse", 22, dict(depth=0.8)), ("flat", 8, {}), ("valley", 80, dict(depth=15)),
+        ("climb", 120, dict(rise=-32)), ("hills", 130, dict(amp=4.4, wave=44)), ("flat", 20, {})]),
+    "halloween07": dict(HALLOWEEN, seed=47, fuelStep=170, pumpkins=12, fences=6, lamps=7, sections=[
+        ("flat", 25, {}), ("bumps", 50, dict(amp=0.8, wave=4)), ("hills", 170, dict(amp=5.0, wave=40)),
+        ("ramp", 52, dict(height=4.2)), ("climb", 130, dict(rise=38)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bridge", 12, dict(depth=9.0)), ("flat", 10, {}),
+        ("valley", 100, dict(depth=19)), ("hills", 170, dict(amp=4.0, wave=30)), ("flat", 12, {}),
+        ("tunnel", 60, dict(clear=3.6, amp=0.4, wave=8)), ("flat", 8, {}), ("bumps", 60, dict(amp=0.85, wave=5)),
+        ("climb", 130, dict(rise=-36)), ("collapse", 24, dict(depth=0.8)), ("flat", 8, {}),
+        ("ramp", 52, dict(height=4.4)), ("hills", 140, dict(amp=4.8, wave=46)), ("flat", 20, {})]),
+    "halloween08": dict(HALLOWEEN, seed=148, fuelStep=175, pumpkins=14, fences=7, lamps=8, sections=[
+        ("flat", 25, {}), ("hills", 190, dict(amp=5.4, wave=44)), ("valley", 110, dict(depth=21)),
+        ("ramp", 54, dict(height=4.6)), ("climb", 140, dict(rise=42)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bumps", 70, dict(amp=0.85, wave=4)),
+        ("flat", 10, {}), ("bridge", 12, dict(depth=9.0)), ("flat", 10, {}),
+        ("hills", 190, dict(amp=4.4, wave=32)), ("flat", 12, {}), ("tunnel", 80, dict(clear=3.5, amp=0.5, wave=9)),
+        ("flat", 10, {}), ("collapse", 24, dict(depth=0.8)), ("flat", 8, {}), ("valley", 110, dict(depth=19)),
+        ("climb", 140, dict(rise=-40)), ("ramp", 58, dict(height=4.8)), ("hills", 170, dict(amp=5.2, wave=50)),
+        ("flat", 20, {})]),
+})
+
 PROPS = ["Prefabs/Props/pine", "Prefabs/Props/birch", "Prefabs/Props/bush", "Prefabs/Props/rock"]
 
 
@@ -181,6 +245,8 @@ def profile(sections, rng):
                 else:
                     u = (t - 0.5) / 0.5
                     y = base + h * 0.45 * (1 - u) ** 2
+            elif kind == "crest":
+                y = base + p["height"] * (1 - abs(2 * t - 1))
             elif kind == "valley":
                 y = base - p["depth"] * math.sin(math.pi * t) ** 2
             elif kind in LIQUIDS:
@@ -381,6 +447,14 @@ def build(level_id, design):
                    props=[prop("drag", "float", p.get("drag", 2.5))])
         elif kind == "oil":
             w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1))
+        if kind == "collapse":
+            # Long boards edge to edge over the dip, each breaking loose on its own.
+            n_boards = max(1, int(round((x1 - x0) / 8.0)))
+            bw = (x1 - x0 + 1.0) / n_boards
+            for b in range(n_boards):
+                bx = x0 - 0.5 + bw * (b + 0.5)
+                w.rect("ground", "CollapsingPlatform", bx, base - 0.15, bw - 0.04, 0.3, name="board%d_%d" % (n + 1, b + 1))
+            continue
         if kind == "dock":
             w.polyline("ground", "Dock", [(x0 - 0.5, base), (x1 + 0.5, base)], name="dock%d" % (n + 1),
                        props=[prop("thickness", "float", 0.35)])
@@ -407,12 +481,13 @@ def build(level_id, design):
         w.point("track", "Sign", sx, height_at(xs, ys, sx), name="sign%d" % m)
         m += 200
 
-    # Fuel cans: a tank lasts about 25 s of throttle; one every ~125 units, in a dip.
+    # Fuel cans: a tank lasts about 25 s of throttle; one every ~125 units (or the
+    # design's "fuelStep": sparser cans ask for a bigger tank), in a dip.
     fx = 120.0
     while fx < finish_x - 30:
         cx = trough(xs, ys, fx)
         w.point("items", "FuelCan", cx, height_at(xs, ys, cx) + 0.9, name="fuel")
-        step = 125.0 + rng.uniform(-10, 10)
+        step = design.get("fuelStep", 125.0) + rng.uniform(-10, 10)
         # Long climbs are slow and burn a tank in less ground: cans come sooner.
         if height_at(xs, ys, fx + step) - height_at(xs, ys, fx) > 15:
             step *= 0.7
@@ -440,8 +515,9 @@ def build(level_id, design):
     # Trees, bushes and rocks behind the track.
     px = 4.0
     covered = [(t0 - 2, t1 + 2) for t0, t1, _ in tunnels(design["sections"])]
+    scenery = design.get("scenery", PROPS)
     while px < end:
-        kind = rng.choices(PROPS, weights=design.get("props", [5, 3, 3, 2]))[0]
+        kind = rng.choices(scenery, weights=design.get("props", [5, 3, 3, 2]))[0]
         z = rng.uniform(2.5, 9.0)
         scale = rng.uniform(0.8, 1.4)
         if not any(a <= px <= b for a, b in covered):
@@ -449,6 +525,11 @@ def build(level_id, design):
                     props=[prop("prefab", "string", kind), prop("z", "float", round(z, 2)),
                            prop("scale", "float", round(scale, 2))])
         px += rng.uniform(3.0, 9.0)
+
+    if design.get("night"):
+        # Headlights on from the start: it is dark all the way.
+        w.rect("track", "Headlights", 1.0, ys[0] + 2.0, 1.5, 4.0, name="lights on", props=[prop("on", "bool", True)])
+    breakables(w, design, xs, ys, finish_x, checkpoints, random.Random(design["seed"] * 7 + 1))
 
     coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
     target_coins = int(round(coin_value * 0.6 / 50) * 50)
@@ -463,11 +544,50 @@ def build(level_id, design):
     ]
     if "ground" in design:
         props.append(prop("ground", "string", design["ground"]))
+    if design.get("night"):
+        props.append(prop("skyColor", "color", "#ff0b0c1e"))
     doc = w.document(props, end)
     summary = dict(level=level_id, length=length_m, checkpoint1=checkpoints[0], checkpoint2=checkpoints[1],
                    groups=groups, targetCoinValue=max(target_coins, 500),
                    targetTime=int(math.ceil(length_m / 9.0 / 5) * 5))
     return doc, summary
+
+
+def breakables(w, design, xs, ys, finish_x, checkpoints, rng):
+    """Pumpkins, crushable fences and lamps on the track, on gentle ground away
+    from water, gaps, tunnels, checkpoints and the finish."""
+    wanted = [("pumpkin", design.get("pumpkins", 0)), ("fence", design.get("fences", 0)),
+              ("lamp", design.get("lamps", 0))]
+    total = sum(n for _, n in wanted)
+    if not total:
+        return
+    blocked = [(a - 4, b + 4) for _, a, b, _ in features(design["sections"], LIQUIDS + ("bridge", "ice", "tunnel", "ramp"))]
+    blocked += [(c / METERS_PER_UNIT - 5, c / METERS_PER_UNIT + 5) for c in checkpoints]
+    blocked += [(finish_x - 12, finish_x + 30), (-30, 20)]
+
+    def gentle(x):
+        # Level and straight for a few units: a pumpkin in a sharp dip would be
+        # wedged under the wheels instead of knocked away.
+        a, m, b = (height_at(xs, ys, x + d) for d in (-3.0, 0.0, 3.0))
+        return abs(b - a) < 0.5 and abs(a + b - 2 * m) < 0.15
+
+    kinds = [k for k, n in wanted for _ in range(n)]
+    rng.shuffle(kinds)
+    spacing = (finish_x - 30) / (total + 1)
+    placed = []
+    for i, kind in enumerate(kinds):
+        x = 20 + spacing * (i + 1) + rng.uniform(-0.3, 0.3) * spacing
+        for _ in range(60):
+            if not any(a <= x <= b for a, b in blocked) and gentle(x) and all(abs(x - p) > 4 for p in placed):
+                break
+            x += 1.5
+        else:
+            continue
+        placed.append(x)
+        z = {"pumpkin": 0.15, "fence": 0.3, "lamp": 0.35}[kind]
+        w.point("track", "Prop", x, height_at(xs, ys, x) + (0.05 if kind == "lamp" else 0.0), name=kind,
+                props=[prop("prefab", "string", "Prefabs/Props/" + kind), prop("z", "float", z),
+                       prop("scale", "float", 1.0)])
 
 
 def main():

@@ -1002,6 +1002,236 @@ def planks():
     write_png(os.path.join(OUT, "Level", "plank.png"), pw, ph, shape_image(pw, ph, plank))
 
 
+# ---------------------------------------------------------------------------
+# The halloween world: a night graveyard.
+
+def graveyard():
+    """The halloween ground strip, laid out like the grass one: rows 0.9-1
+    dry dark grass seen from above, 0.1-0.9 the front face (a withered lip
+    over dark soil with stones and old bones), 0-0.1 the deep soil."""
+    import random
+    w, h = 256, 512
+    rng = random.Random(13)
+    grass_dark, grass_light = (0.10, 0.16, 0.12), (0.22, 0.30, 0.18)
+    soil_light, soil_dark, deep = (0.30, 0.22, 0.24), (0.17, 0.12, 0.14), (0.09, 0.07, 0.08)
+    stones = [(rng.uniform(0, w), rng.uniform(0.14 * h, 0.62 * h), rng.uniform(3, 7)) for _ in range(14)]
+    bones = [(rng.uniform(0, w), rng.uniform(0.18 * h, 0.58 * h), rng.uniform(-0.6, 0.6)) for _ in range(4)]
+    lip = [0.76 * h + 8 * math.sin(x / 256 * 2 * math.pi * 4) + 5 * math.sin(x / 256 * 2 * math.pi * 13 + 0.7)
+           for x in range(w)]
+    blades = [rng.random() for _ in range(w)]
+
+    def shade(x, y):
+        v = y / (h - 1)
+        if v >= 0.9:
+            t = (v - 0.9) / 0.1
+            return mix(grass_dark, grass_light, 0.4 + 0.4 * t + 0.15 * math.sin(x * 1.1 + y * 0.4)) + (1.0,)
+        if v < 0.1:
+            n = 0.5 + 0.5 * math.sin(x * 0.37 + y * 0.11) * math.sin(y * 0.23)
+            return mix(deep, soil_dark, 0.35 * n) + (1.0,)
+        edge = lip[x] - 18 * blades[x] * (blades[x] > 0.75)
+        if y >= edge:
+            t = (y - edge) / max(1.0, 0.9 * h - edge)
+            return mix(grass_dark, grass_light, 0.2 + 0.6 * t) + (1.0,)
+        t = (v - 0.1) / 0.66
+        col = mix(soil_dark, soil_light, max(0.0, min(1.0, t)))
+        col = mix(col, (0, 0, 0), 0.08 * (0.5 + 0.5 * math.sin(x * 0.21) * math.sin(y * 0.17)))
+        for bx, by, a in bones:
+            dx = x - bx
+            dx -= w * round(dx / w)
+            ca, sa = math.cos(a), math.sin(a)
+            u, q = dx * ca + (y - by) * sa, -dx * sa + (y - by) * ca
+            d = max(abs(u) - 11, abs(q) - 1.8)
+            d = min(d, math.hypot(abs(u) - 11, abs(q) - 2.2) - 2.6)
+            if d < 0.5:
+                return mix(col, (0.78, 0.74, 0.66), coverage(d, 0)) + (1.0,)
+        for sx, sy, r in stones:
+            dx = min(abs(x - sx), w - abs(x - sx))
+            d = math.hypot(dx, y - sy)
+            if d < r:
+                lit = 0.5 + 0.5 * ((sy - y) + (sx - x) * 0.3) / r
+                stone = mix((0.22, 0.21, 0.25), (0.38, 0.37, 0.42), max(0.0, min(1.0, 1 - lit)))
+                return mix(col, stone, coverage(d, r)) + (1.0,)
+        if edge - y < 5:
+            col = mix(col, (0.05, 0.04, 0.05), 0.5 * (1 - (edge - y) / 5))
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Ground"), exist_ok=True)
+    write_png(os.path.join(OUT, "Ground", "graveyard.png"), w, h, shape_image(w, h, shade))
+
+
+def night_hills(name, colour, top, seed, moon, spooky):
+    """The night backdrop: hills in the dark; far, a full moon with stars in
+    the strip above them; near, bare trees and a crooked house on the crests.
+    It tiles sideways."""
+    import random
+    w, h = 1024, 256
+    rng = random.Random(seed)
+    phases = [seed * 0.7, seed * 1.3, seed * 2.1]
+    stars = [(rng.uniform(0, w), rng.uniform(0.62 * h, h - 2), rng.uniform(0.6, 1.4)) for _ in range(70)] if moon else []
+    trees = [(rng.uniform(0, w), rng.uniform(26, 44)) for _ in range(9)] if spooky else []
+    house = 0.62 * w
+
+    def height(x):
+        t = x / w * 2 * math.pi
+        return h * (0.34 + 0.14 * math.sin(2 * t + phases[0]) + 0.08 * math.sin(5 * t + phases[1]) +
+                    0.03 * math.sin(13 * t + phases[2]))
+
+    def silhouette(x, y):
+        hy = height(x)
+        if y <= hy:
+            return 1.0
+        for tx, th in trees:
+            dx = x - tx
+            base = height(tx) - 2
+            if 0 <= y - base <= th:
+                t = (y - base) / th
+                trunk = 2.6 * (1 - t) + 0.6
+                if abs(dx) < trunk:
+                    return 1.0
+                # Crooked branches to both sides.
+                for k, (yy, sgn, ln) in enumerate(((0.45, 1, 14), (0.6, -1, 12), (0.78, 1, 9), (0.88, -1, 7))):
+                    by = base + yy * th
+                    u = dx * sgn
+                    if 0 <= u <= ln and abs(y - (by + 0.55 * u)) < 1.4 * (1 - u / ln) + 0.4:
+                        return 1.0
+        if spooky:
+            dx = x - house
+            hb = height(house) - 3
+            if abs(dx) <= 22 and hb <= y <= hb + 30:
+                return 1.0
+            if hb + 30 <= y <= hb + 48 and abs(dx) <= 26 * (1 - (y - hb - 30) / 18):
+                return 1.0
+            if 10 <= dx <= 15 and hb + 30 <= y <= hb + 50:
+                return 1.0
+        return 0.0
+
+    def shade(x, y):
+        if moon:
+            mx, my, mr = 0.28 * w, 0.80 * h, 22
+            d = math.hypot(x - mx, y - my)
+            if d < mr + 16 and y > height(x):
+                glow = (1 - d / (mr + 16)) ** 2
+                if d < mr:
+                    crater = 0.08 * (math.sin(x * 0.5) * math.sin(y * 0.43) > 0.6)
+                    col = mix((1.0, 0.97, 0.82), (0.82, 0.80, 0.70), crater + 0.25 * max(0.0, (x - mx) / mr))
+                    return col + (coverage(d, mr),)
+                return (0.85, 0.85, 0.70, 0.35 * glow)
+            for sx, sy, r in stars:
+                d = math.hypot(x - sx, y - sy)
+                if d < r + 0.6 and y > height(x):
+                    return (0.95, 0.95, 1.0, 0.9 * coverage(d, r))
+        a = silhouette(x, y)
+        if a <= 0:
+            return None
+        hy = height(x)
+        t = max(0.0, min(1.0, y / max(1.0, hy)))
+        col = mix(colour, top, t ** 2)
+        if y > hy:
+            col = mix(colour, (0, 0, 0), 0.35)
+        # Lit windows of the house.
+        if spooky and abs(x - house + 9) < 3 and abs(y - height(house) - 17) < 4:
+            col = (1.0, 0.72, 0.25)
+        return col + (1.0 if y < hy - 1 else coverage(y, hy) if y <= hy + 1 and a < 1 else a,)
+
+    os.makedirs(os.path.join(OUT, "Sky"), exist_ok=True)
+    write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
+
+
+PROPS = os.path.join(OUT, "Props")
+
+
+def pumpkin():
+    """A carved pumpkin with a candle glowing through its face, and the piece
+    it breaks into."""
+    c = Canvas(80, 72)
+    orange, light = (0.93, 0.45, 0.08), (1.0, 0.66, 0.22)
+    lobes = [sd_circle(40 + dx, 32, r) for dx, r in ((-18, 20), (18, 20), (-8, 25), (8, 25))]
+    body = sd_union(*lobes)
+    c.shape(sd_box(40, 62, 3.5, 7, 2), (0.30, 0.42, 0.14), outline=1.4)
+    c.shape(body, rim_light(orange, 40, 32, 28), outline=2.0)
+    for dx in (-12, 12):
+        c.shape(sd_segment(40 + dx * 0.9, 12, 40 + dx, 52, 0.8), mix(orange, (0.45, 0.18, 0.02), 0.6), outline=0)
+    c.shape(sd_polygon([(28, 38), (36, 38), (32, 46)]), (1.0, 0.88, 0.35), outline=1.2)
+    c.shape(sd_polygon([(44, 38), (52, 38), (48, 46)]), (1.0, 0.88, 0.35), outline=1.2)
+    mouth = sd_cut(sd_box(40, 23, 15, 4.5, 3.5), sd_box(34, 27, 2.5, 2.2), sd_box(46, 19, 2.5, 2.2))
+    c.shape(mouth, (1.0, 0.80, 0.25), outline=1.2)
+    c.save(os.path.join(PROPS, "pumpkin.png"))
+    p = Canvas(28, 24)
+    c2 = p
+    c2.shape(sd_polygon([(3, 4), (24, 3), (20, 19), (9, 21)], 1.0), rim_light(orange, 14, 12, 11), outline=1.4)
+    p.save(os.path.join(PROPS, "pumpkin_piece.png"))
+
+
+def fence():
+    """A rickety graveyard fence of pickets the vehicle breaks through, and
+    one of its boards flying off."""
+    wood, dark = (0.42, 0.33, 0.28), (0.26, 0.20, 0.18)
+    c = Canvas(200, 110)
+    for y in (28, 70):
+        c.shape(sd_box(100, y, 96, 5, 1.5), shaded(dark, y0=y - 5, y1=y + 5), outline=1.4)
+    for i in range(7):
+        x = 16 + i * 28 + (i % 2) * 3
+        top = 92 + (i * 37 % 11)
+        tilt = ((i * 5) % 7 - 3) * 0.8
+        c.shape(sd_polygon([(x - 7, 4), (x + 7, 4), (x + 7 + tilt, top), (x + tilt, top + 12), (x - 7 + tilt, top)], 0.6),
+                shaded(wood, y0=4, y1=top + 10), outline=1.6)
+    c.save(os.path.join(PROPS, "fence.png"))
+    b = Canvas(20, 80)
+    b.shape(sd_polygon([(3, 3), (17, 3), (17, 64), (10, 76), (3, 64)], 0.6), shaded(wood, y0=3, y1=76), outline=1.6)
+    b.save(os.path.join(PROPS, "fence_board.png"))
+
+
+def gravestone():
+    stone, moss = (0.42, 0.42, 0.48), (0.22, 0.30, 0.18)
+    c = Canvas(72, 96)
+    c.shape(sd_union(sd_box(36, 34, 26, 32, 2), sd_circle(36, 64, 26)), rim_light(stone, 30, 60, 40), outline=2.0,
+            bbox=(0, 0, 72, 94))
+    c.shape(sd_box(36, 62, 2.5, 14), (0.28, 0.28, 0.33), outline=0)
+    c.shape(sd_box(36, 66, 10, 2.5), (0.28, 0.28, 0.33), outline=0)
+    c.shape(sd_box(36, 5, 30, 5, 2), moss, outline=1.2)
+    c.save(os.path.join(PROPS, "gravestone.png"))
+
+
+def dead_tree():
+    bark = (0.16, 0.13, 0.14)
+    c = Canvas(140, 240)
+    parts = [sd_segment(70, 0, 68, 150, 9), sd_segment(68, 90, 30, 160, 4.5), sd_segment(68, 120, 112, 190, 4.5),
+             sd_segment(30, 160, 14, 170, 2.5), sd_segment(30, 160, 36, 200, 2.5), sd_segment(112, 190, 130, 196, 2.0),
+             sd_segment(68, 150, 60, 228, 3.5), sd_segment(68, 150, 88, 214, 3.0), sd_segment(60, 228, 48, 236, 1.5),
+             sd_segment(101, 172, 122, 166, 2.0), sd_segment(50, 118, 34, 112, 2.0)]
+    c.shape(sd_union(*parts), shaded(bark, y0=0, y1=240), outline=1.2, line=(0.06, 0.05, 0.06))
+    c.save(os.path.join(PROPS, "dead_tree.png"))
+
+
+def lamp():
+    """A lantern on a crooked post, with the pool of its light around it."""
+    c = Canvas(96, 200)
+    for i in range(30, 0, -1):
+        r = i * 1.6
+        c.shape(sd_circle(48, 160, r), (1.0, 0.78, 0.35), outline=0, alpha=0.018)
+    c.shape(sd_box(48, 70, 3.5, 70), shaded((0.18, 0.17, 0.19), y0=0, y1=140), outline=1.2)
+    c.shape(sd_box(48, 3, 12, 3, 1.5), (0.18, 0.17, 0.19), outline=1.2)
+    c.shape(sd_segment(48, 142, 48, 150, 1.5), (0.18, 0.17, 0.19), outline=0.8)
+    c.shape(sd_polygon([(38, 150), (58, 150), (55, 172), (41, 172)], 1.0), (1.0, 0.85, 0.42), outline=2.0)
+    c.shape(sd_polygon([(36, 172), (60, 172), (48, 182)], 0.8), (0.18, 0.17, 0.19), outline=1.2)
+    c.shape(sd_circle(48, 160, 4), (1.0, 0.98, 0.85), outline=0)
+    c.save(os.path.join(PROPS, "lamp.png"))
+    g = Canvas(24, 24)
+    g.shape(sd_polygon([(3, 4), (20, 2), (14, 21)], 0.5), (0.85, 0.92, 1.0), outline=1.0, alpha=0.85)
+    g.save(os.path.join(PROPS, "glass_shard.png"))
+
+
+def halloween():
+    graveyard()
+    night_hills("halloween_far", (0.10, 0.09, 0.20), (0.16, 0.14, 0.30), 5, True, False)
+    night_hills("halloween_near", (0.05, 0.05, 0.09), (0.09, 0.08, 0.15), 6, False, True)
+    pumpkin()
+    fence()
+    gravestone()
+    dead_tree()
+    lamp()
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     liquid("water", (0.35, 0.65, 0.90), (0.08, 0.25, 0.50), 0.82, 0.25)
@@ -1032,7 +1262,14 @@ def main():
     oil_pump()
     sea("beach_far", (0.16, 0.46, 0.70), (0.55, 0.80, 0.92), True, 3)
     sea("beach_near", (0.80, 0.68, 0.46), (0.95, 0.88, 0.66), False, 4)
+    halloween()
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    # "halloween" (or another world's drawing function) draws just that set.
+    if len(sys.argv) > 1:
+        for name in sys.argv[1:]:
+            globals()[name]()
+    else:
+        main()
