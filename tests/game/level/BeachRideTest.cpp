@@ -21,40 +21,12 @@
 #include "game/level/WaterSplashFX.h"
 #include "game/run/LevelManager.h"
 #include "game/vehicles/CarScript.h"
-#include "support/RenderFixture.h"
+#include "support/LevelRideFixture.h"
 
 namespace qxtest {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class BeachRideTest : public RenderFixture {
-protected:
-    static void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-    qx::LevelManager* Start(const std::string& levelId) {
-        auto settings = qx::GameManager::settings();
-        if (!settings) return nullptr;
-        for (auto& l : settings->levels)
-            if (l && l->identifier == levelId) qx::GameManager::SelectLevel(l);
-        qx::GameManager::SelectVehicle(qx::GameManagerImpl::FindVehicle(settings->freeVehicle.get()));
-        qe::SceneManager::LoadScene(qx::GameManager::StartGame());
-        qx::LevelManager* manager = nullptr;
-        AdvanceUntil(
-            [&] {
-                manager = qe::FindObjectOfType<qx::LevelManager>();
-                return manager && manager->ui;
-            },
-            600, kFrame);
-        return manager && manager->ui ? manager : nullptr;
-    }
-};
+class BeachRideTest : public LevelRideFixture {};
 
 TEST_F(BeachRideTest, TheFreeCarWadesThePondAndCrossesTheDockAndTheBridge) {
     QX_REQUIRE_GRAPHICS();

@@ -19,39 +19,13 @@
 #include "game/props/PumpkinSmash.h"
 #include "game/run/LevelManager.h"
 #include "game/vehicles/CarScript.h"
-#include "support/RenderFixture.h"
+#include "support/LevelRideFixture.h"
 
 namespace qxtest {
 namespace {
 
-constexpr float kNightFrame = 1.0f / 60.0f;
-
-class HalloweenRideTest : public RenderFixture {
+class HalloweenRideTest : public LevelRideFixture {
 protected:
-    static void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-    qx::LevelManager* Start(const std::string& levelId) {
-        auto settings = qx::GameManager::settings();
-        if (!settings) return nullptr;
-        for (auto& l : settings->levels)
-            if (l && l->identifier == levelId) qx::GameManager::SelectLevel(l);
-        qx::GameManager::SelectVehicle(qx::GameManagerImpl::FindVehicle(settings->freeVehicle.get()));
-        qe::SceneManager::LoadScene(qx::GameManager::StartGame());
-        qx::LevelManager* manager = nullptr;
-        AdvanceUntil(
-            [&] {
-                manager = qe::FindObjectOfType<qx::LevelManager>();
-                return manager && manager->ui;
-            },
-            600, kNightFrame);
-        return manager && manager->ui ? manager : nullptr;
-    }
     static float FirstPumpkinX() {
         float first = std::numeric_limits<float>::max();
         for (auto* p : qe::FindObjectsOfType<qx::PumpkinSmash>()) first = std::min(first, p->transform()->position().x);
@@ -71,11 +45,11 @@ TEST_F(HalloweenRideTest, TheFreeCarSmashesThePumpkinOnTheTrackAndRidesOn) {
     Key(SDLK_RIGHT, true);
     bool pieces = false;
     for (int i = 0; i < 40 * 60 && chassis->position().x < pumpkinX + 15; ++i) {
-        Advance(1, kNightFrame);
+        Advance(1, kFrame);
         pieces = pieces || !qe::FindObjectsOfType<qx::DestroyScriptAfterTime>().empty();
     }
     Key(SDLK_RIGHT, false);
-    Advance(1, kNightFrame);
+    Advance(1, kFrame);
 
     EXPECT_TRUE(pieces) << "the pumpkin burst into pieces";
     EXPECT_LT(qe::FindObjectsOfType<qx::PumpkinSmash>().size(), pumpkins) << "a pumpkin is gone";
