@@ -18,6 +18,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/MenuUi.h"
 #include "game/platform/SafeAreaRoot.h"
 #include "game/hud/GaugeScript.h"
 #include "game/hud/HudSprites.h"
@@ -93,32 +94,8 @@ const char* kHiddenController = R"({
   ]
 })";
 
-// Small builders over the UI toolkit.
-struct Ui {
-    static qe::RectTransform* Rect(qe::GameObject* parent, const std::string& name, vec2 anchor, vec2 pivot, vec2 pos,
-                                   vec2 size) {
-        auto* go = qe::GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        auto* r = go->AddComponent<qe::RectTransform>();
-        r->anchorMin = r->anchorMax = anchor;
-        r->pivot = pivot;
-        r->anchoredPosition = pos;
-        r->sizeDelta = size;
-        return r;
-    }
-    static qe::RectTransform* Stretch(qe::GameObject* parent, const std::string& name) {
-        auto* r = Rect(parent, name, {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        r->anchorMax = {1, 1};
-        return r;
-    }
-    static qe::Image* Shape(qe::GameObject* go, const std::string& shape, vec4 color, bool raycast = false) {
-        auto* img = go->AddComponent<qe::Image>();
-        img->SetSprite(HudSprites::Get(shape));
-        if (shape == "hud:round" || shape == "hud:pill") img->type = qe::Image::Type::Sliced;
-        img->color = color;
-        img->raycastTarget = raycast;
-        return img;
-    }
+// Small builders over the UI toolkit: the menu's layout helpers, with the HUD's own panel defaults and plain buttons.
+struct Ui : MenuUi {
     static qe::Image* Plain(qe::GameObject* go, vec4 color) {
         auto* img = go->AddComponent<qe::Image>();
         img->color = color;
@@ -127,31 +104,7 @@ struct Ui {
     }
     static qe::GameObject* Panel(qe::GameObject* parent, const std::string& name, vec2 anchor, vec2 pivot, vec2 pos,
                                  vec2 size, vec4 color = kPanel, const std::string& shape = "hud:round") {
-        auto* r = Rect(parent, name, anchor, pivot, pos, size);
-        Shape(r->gameObject(), shape, color, true);
-        return r->gameObject();
-    }
-    static qe::GameObject* Icon(qe::GameObject* parent, const std::string& name, const std::string& shape, vec2 anchor,
-                                vec2 pos, float size, vec4 color) {
-        auto* r = Rect(parent, name, anchor, {0.5f, 0.5f}, pos, {size, size});
-        Shape(r->gameObject(), shape, color);
-        return r->gameObject();
-    }
-    static qe::Text* Label(qe::GameObject* parent, const std::string& name, const std::string& text, vec2 anchor,
-                           vec2 pivot, vec2 pos, vec2 size, float fontSize, qe::TextAlign align, vec4 color = kWhite,
-                           bool bold = true) {
-        auto* r = Rect(parent, name, anchor, pivot, pos, size);
-        auto* t = r->gameObject()->AddComponent<qe::Text>();
-        t->text = text;
-        t->font = bold ? "DejaVuSans-Bold" : "DejaVuSans";
-        t->fontSize = fontSize;
-        t->alignment = align;
-        t->wrap = false;
-        t->color = color;
-        t->raycastTarget = false;
-        t->shadowOffset = {0, -2};
-        t->shadowColor = {0, 0, 0, 0.45f};
-        return t;
+        return Panel_(parent, name, anchor, pivot, pos, size, color, shape);
     }
     static qe::Button* Button(qe::GameObject* parent, const std::string& name, const std::string& text, vec2 anchor,
                               vec2 pivot, vec2 pos, vec2 size, vec4 color, float fontSize = 26,
