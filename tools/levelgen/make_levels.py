@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
-"""Authors the intro, forest, beach and halloween levels as Tiled JSON maps (content/levels/*.tmj).
+"""Authors the intro, forest, beach, halloween and alpine levels as Tiled JSON maps (content/levels/*.tmj).
 
 Each level is described below as a list of terrain sections; the script turns
 them into ground outlines, coin groups, fuel cans, checkpoints, distance signs,
 props and the finish, and writes maps that open in the Tiled editor. Run it
 again after changing a design; the output is deterministic.
 
-    python3 tools/levelgen/make_levels.py [--out content/levels]
+    python3 tools/levelgen/make_levels.py [--out content/levels] [level ...]
 """
 import argparse
 import json
 import math
 import os
 import random
+
+import alpine
 
 PPU = 32.0              # Tiled pixels per world unit
 METERS_PER_UNIT = 1.5
@@ -203,6 +205,8 @@ LEVELS.update({
         ("climb", 140, dict(rise=-40)), ("ramp", 58, dict(height=4.8)), ("hills", 170, dict(amp=5.2, wave=50)),
         ("flat", 20, {})]),
 })
+
+LEVELS.update(alpine.LEVELS)
 
 PROPS = ["Prefabs/Props/pine", "Prefabs/Props/birch", "Prefabs/Props/bush", "Prefabs/Props/rock"]
 
@@ -530,6 +534,10 @@ def build(level_id, design):
         # Headlights on from the start: it is dark all the way.
         w.rect("track", "Headlights", 1.0, ys[0] + 2.0, 1.5, 4.0, name="lights on", props=[prop("on", "bool", True)])
     breakables(w, design, xs, ys, finish_x, checkpoints, random.Random(design["seed"] * 7 + 1))
+    if "dress" in design:
+        # A world's own dressing (alpine: snowfall and slalom flags).
+        design["dress"](w, design, xs, ys, finish_x, checkpoints, random.Random(design["seed"] * 11 + 3),
+                        height_at, features, prop)
 
     coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
     target_coins = int(round(coin_value * 0.6 / 50) * 50)
@@ -546,6 +554,8 @@ def build(level_id, design):
         props.append(prop("ground", "string", design["ground"]))
     if design.get("night"):
         props.append(prop("skyColor", "color", "#ff0b0c1e"))
+    elif "skyColor" in design:
+        props.append(prop("skyColor", "color", design["skyColor"]))
     doc = w.document(props, end)
     summary = dict(level=level_id, length=length_m, checkpoint1=checkpoints[0], checkpoint2=checkpoints[1],
                    groups=groups, targetCoinValue=max(target_coins, 500),
@@ -595,9 +605,12 @@ def main():
     ap.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "content", "levels"))
     ap.add_argument("--records", default=os.path.join(os.path.dirname(__file__), "..", "..", "content", "Levels"),
                     help="folder of the level records whose distances, target time and coins are brought in line")
+    ap.add_argument("levels", nargs="*", help="only these levels (all when none is named)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     for level_id, design in LEVELS.items():
+        if args.levels and level_id not in args.levels:
+            continue
         doc, summary = build(level_id, design)
         with open(os.path.join(args.out, level_id + ".tmj"), "w") as f:
             json.dump(doc, f, indent=1)

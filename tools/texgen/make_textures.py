@@ -1232,6 +1232,165 @@ def halloween():
     lamp()
 
 
+def snow():
+    """The alpine ground strip, laid out like the grass one: rows 0.9-1 packed
+    snow seen from above, 0.1-0.9 the front face (a drift of snow hanging over
+    frozen earth with stones), 0-0.1 the deep earth."""
+    import random
+    w, h = 256, 512
+    rng = random.Random(17)
+    snow_shadow, snow_light = (0.78, 0.86, 0.95), (0.97, 0.99, 1.0)
+    earth_light, earth_dark, deep = (0.48, 0.43, 0.42), (0.30, 0.27, 0.28), (0.20, 0.18, 0.20)
+    stones = [(rng.uniform(0, w), rng.uniform(0.14 * h, 0.60 * h), rng.uniform(3, 8)) for _ in range(18)]
+    # The drift's lower edge sags in rounded lobes.
+    lip = [0.70 * h + 12 * math.sin(x / 256 * 2 * math.pi * 3 + 0.4) + 7 * abs(math.sin(x / 256 * 2 * math.pi * 7))
+           for x in range(w)]
+    sparkles = {(int(rng.uniform(0, w)), int(rng.uniform(0.90 * h, h))) for _ in range(90)}
+
+    def shade(x, y):
+        v = y / (h - 1)
+        if v >= 0.9:
+            if (x, y) in sparkles:
+                return (1.0, 1.0, 1.0, 1.0)
+            t = (v - 0.9) / 0.1
+            return mix(snow_shadow, snow_light, 0.55 + 0.35 * t + 0.1 * math.sin(x * 0.7 + y * 0.5)) + (1.0,)
+        if v < 0.1:
+            n = 0.5 + 0.5 * math.sin(x * 0.37 + y * 0.11) * math.sin(y * 0.23)
+            return mix(deep, earth_dark, 0.35 * n) + (1.0,)
+        edge = lip[x]
+        if y >= edge:
+            # Bluish shade at the drift's underside, bright at its top.
+            t = (y - edge) / max(1.0, 0.9 * h - edge)
+            return mix(snow_shadow, snow_light, min(1.0, 0.15 + 1.2 * t)) + (1.0,)
+        t = (v - 0.1) / 0.6
+        col = mix(earth_dark, earth_light, max(0.0, min(1.0, t)))
+        col = mix(col, (0, 0, 0), 0.07 * (0.5 + 0.5 * math.sin(x * 0.21) * math.sin(y * 0.17)))
+        for sx, sy, r in stones:
+            dx = min(abs(x - sx), w - abs(x - sx))
+            d = math.hypot(dx, y - sy)
+            if d < r:
+                lit = 0.5 + 0.5 * ((sy - y) + (sx - x) * 0.3) / r
+                stone = mix((0.36, 0.36, 0.40), (0.58, 0.58, 0.63), max(0.0, min(1.0, 1 - lit)))
+                # A cap of snow on the upper side of each stone.
+                if y - sy > 0.45 * r:
+                    stone = (0.92, 0.96, 1.0)
+                return mix(col, stone, coverage(d, r)) + (1.0,)
+        if edge - y < 6:
+            col = mix(col, (0.12, 0.12, 0.16), 0.5 * (1 - (edge - y) / 6))
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Ground"), exist_ok=True)
+    write_png(os.path.join(OUT, "Ground", "snow.png"), w, h, shape_image(w, h, shade))
+
+
+def mountains(name, rock_col, snow_col, seed, peaks, pines):
+    """The alpine backdrop, tiling sideways: far, jagged peaks with snow caps
+    and a snow line; near, rounded snowy hills with dark pines on the crests."""
+    import random
+    w, h = 1024, 256
+    rng = random.Random(seed)
+    phases = [rng.uniform(0, 6.3) for _ in range(4)]
+    trees = [(rng.uniform(0, w), rng.uniform(22, 40)) for _ in range(26)] if pines else []
+
+    def height(x):
+        t = x / w * 2 * math.pi
+        if peaks:
+            # Saw-toothed ridges: sharp tops from folded sines.
+            ridge = 1 - abs(math.sin(3 * t + phases[0]))
+            ridge2 = 1 - abs(math.sin(7 * t + phases[1]))
+            return h * (0.30 + 0.42 * ridge ** 1.6 + 0.12 * ridge2 ** 2 + 0.02 * math.sin(31 * t + phases[2]))
+        return h * (0.30 + 0.10 * math.sin(2 * t + phases[0]) + 0.06 * math.sin(5 * t + phases[1]) +
+                    0.02 * math.sin(17 * t + phases[2]))
+
+    def tree_at(x, y):
+        for tx, th in trees:
+            base = height(tx) - 3
+            if base <= y <= base + th:
+                t = (y - base) / th
+                half = 0.32 * th * (1 - t) * (0.8 + 0.2 * math.sin(t * 18))
+                if abs(x - tx) <= half + 0.5:
+                    return coverage(abs(x - tx), half + 0.5), t
+        return 0.0, 0.0
+
+    def shade(x, y):
+        hy = height(x)
+        if y <= hy:
+            t = y / max(1.0, hy)
+            if peaks:
+                snow_line = 0.55 * h + 10 * math.sin(x * 0.05 + phases[3])
+                col = mix(rock_col, mix(rock_col, (1, 1, 1), 0.25), t)
+                if y > snow_line or y > hy - 6 - 4 * math.sin(x * 0.11):
+                    col = mix(snow_col, (1, 1, 1), 0.5 * t)
+                # Lit faces on one side of each ridge.
+                slope = height(x + 1) - hy
+                if slope > 0:
+                    col = mix(col, (0.35, 0.42, 0.58), 0.25)
+            else:
+                col = mix(mix(snow_col, (0.55, 0.65, 0.80), 0.5), snow_col, t ** 1.5)
+            return col + (coverage(y, hy),)
+        a, t = tree_at(x, y)
+        if a > 0:
+            col = mix((0.10, 0.22, 0.20), (0.16, 0.32, 0.28), t)
+            # Snow on the boughs.
+            if math.sin(y * 0.9) > 0.55:
+                col = mix(col, (0.92, 0.96, 1.0), 0.8)
+            return col + (a,)
+        return None
+
+    os.makedirs(os.path.join(OUT, "Sky"), exist_ok=True)
+    write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
+
+
+def snow_pine():
+    """A pine with snow lying on each tier."""
+    c = Canvas(128, 256)
+    needles, trunk, white = (0.10, 0.32, 0.22), (0.36, 0.24, 0.16), (0.94, 0.97, 1.0)
+    c.shape(sd_box(64, 20, 6, 22, 1), shaded(trunk, y0=0, y1=40), outline=1.2)
+    for foot, top, half in ((30, 130, 60), (95, 190, 46), (150, 252, 32)):
+        tier = sd_polygon([(64 - half, foot), (64 + half, foot), (64, top)], 1.0)
+        c.shape(tier, shaded(needles, y0=foot, y1=top), outline=1.4, line=(0.05, 0.14, 0.10))
+        # A snow band over the tier's upper half and a fringe along its foot.
+        cap = sd_polygon([(64 - half * 0.55, foot + (top - foot) * 0.45), (64 + half * 0.5, foot + (top - foot) * 0.5),
+                          (64, top)], 0.8)
+        c.shape(cap, white, outline=0)
+        c.shape(sd_box(64, foot + 4, half * 0.85, 3.5, 3), mix(white, (0.75, 0.85, 0.95), 0.3), outline=0)
+    c.save(os.path.join(PROPS, "snow_pine.png"))
+
+
+def snow_rock():
+    """A boulder under a cap of snow."""
+    c = Canvas(96, 64)
+    stone, white = (0.46, 0.47, 0.52), (0.95, 0.98, 1.0)
+    body = sd_union(sd_circle(40, 18, 26), sd_circle(62, 14, 20), sd_box(48, 6, 40, 6, 2))
+    c.shape(sd_cut(body, lambda x, y: y + 0.5), rim_light(stone, 40, 24, 34), outline=1.6, bbox=(0, 0, 96, 64))
+    cap = sd_cut(sd_union(sd_circle(40, 20, 25), sd_circle(62, 16, 19)),
+                 lambda x, y: -(y - 28 - 3 * math.sin(x * 0.3)))
+    c.shape(cap, white, outline=1.0, line=(0.6, 0.7, 0.82), bbox=(0, 0, 96, 64))
+    c.save(os.path.join(PROPS, "snow_rock.png"))
+
+
+def ski_flag(name, cloth):
+    """A slalom gate: a striped pole (10 px from the left edge) with a square
+    flag near its top; 100 px to the unit, so the pole stands 1.6 units."""
+    c = Canvas(60, 160)
+    for i in range(10):
+        col = cloth if i % 2 == 0 else (0.95, 0.95, 0.95)
+        c.shape(sd_box(10, 8 + i * 16, 3.5, 8), col, outline=0)
+    flap = sd_polygon([(14, 116), (56, 120), (54, 152), (14, 156)], 1.0)
+    c.shape(flap, shaded(cloth, y0=116, y1=156), outline=1.4)
+    c.save(os.path.join(PROPS, name + ".png"))
+
+
+def alpine():
+    snow()
+    mountains("alpine_far", (0.42, 0.48, 0.62), (0.88, 0.92, 0.98), 7, True, False)
+    mountains("alpine_near", (0.40, 0.46, 0.56), (0.93, 0.96, 1.0), 8, False, True)
+    snow_pine()
+    snow_rock()
+    ski_flag("ski_flag_red", (0.88, 0.12, 0.12))
+    ski_flag("ski_flag_blue", (0.12, 0.32, 0.88))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     liquid("water", (0.35, 0.65, 0.90), (0.08, 0.25, 0.50), 0.82, 0.25)
@@ -1263,6 +1422,7 @@ def main():
     sea("beach_far", (0.16, 0.46, 0.70), (0.55, 0.80, 0.92), True, 3)
     sea("beach_near", (0.80, 0.68, 0.46), (0.95, 0.88, 0.66), False, 4)
     halloween()
+    alpine()
 
 
 if __name__ == "__main__":
