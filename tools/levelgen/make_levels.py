@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Authors the intro, forest, beach and halloween levels as Tiled JSON maps (content/levels/*.tmj).
+"""Authors the intro, forest, beach, halloween and desert levels as Tiled JSON maps (content/levels/*.tmj).
 
 Each level is described below as a list of terrain sections; the script turns
 them into ground outlines, coin groups, fuel cans, checkpoints, distance signs,
@@ -13,6 +13,8 @@ import json
 import math
 import os
 import random
+
+import desert
 
 PPU = 32.0              # Tiled pixels per world unit
 METERS_PER_UNIT = 1.5
@@ -203,6 +205,8 @@ LEVELS.update({
         ("climb", 140, dict(rise=-40)), ("ramp", 58, dict(height=4.8)), ("hills", 170, dict(amp=5.2, wave=50)),
         ("flat", 20, {})]),
 })
+
+LEVELS.update(desert.LEVELS)
 
 PROPS = ["Prefabs/Props/pine", "Prefabs/Props/birch", "Prefabs/Props/bush", "Prefabs/Props/rock"]
 
@@ -446,7 +450,8 @@ def build(level_id, design):
             w.rect("items", "Water", (x0 + x1) / 2, base - 0.15 - (d - 0.15) / 2, x1 - x0, d - 0.15, name="water%d" % (n + 1),
                    props=[prop("drag", "float", p.get("drag", 2.5))])
         elif kind == "oil":
-            w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1))
+            w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1),
+                   props=[prop("drag", "float", p["drag"])] if "drag" in p else None)
         if kind == "collapse":
             # Long boards edge to edge over the dip, each breaking loose on its own.
             n_boards = max(1, int(round((x1 - x0) / 8.0)))
@@ -530,6 +535,7 @@ def build(level_id, design):
         # Headlights on from the start: it is dark all the way.
         w.rect("track", "Headlights", 1.0, ys[0] + 2.0, 1.5, 4.0, name="lights on", props=[prop("on", "bool", True)])
     breakables(w, design, xs, ys, finish_x, checkpoints, random.Random(design["seed"] * 7 + 1))
+    desert.oil_pumps(w, design, xs, ys, end, random.Random(design["seed"] * 11 + 3), height_at, prop)
 
     coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
     target_coins = int(round(coin_value * 0.6 / 50) * 50)
@@ -546,6 +552,8 @@ def build(level_id, design):
         props.append(prop("ground", "string", design["ground"]))
     if design.get("night"):
         props.append(prop("skyColor", "color", "#ff0b0c1e"))
+    elif design.get("skyColor"):
+        props.append(prop("skyColor", "color", design["skyColor"]))
     doc = w.document(props, end)
     summary = dict(level=level_id, length=length_m, checkpoint1=checkpoints[0], checkpoint2=checkpoints[1],
                    groups=groups, targetCoinValue=max(target_coins, 500),
