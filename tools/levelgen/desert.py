@@ -26,7 +26,7 @@ LEVELS = {
         ("climb", 60, dict(rise=-12)), ("flat", 6, {}), ("oil", 26, dict(depth=1.8, drag=2.0)), ("flat", 8, {}),
         ("hills", 72, dict(amp=4.5, wave=24)), ("valley", 50, dict(depth=9)), ("hills", 60, dict(amp=3.0, wave=30)),
         ("flat", 20, {})]),
-    "desert03": dict(DESERT, seed=353, pumps=8, fuelStep=255, sections=[
+    "desert03": dict(DESERT, seed=753, pumps=8, fuelStep=255, sections=[
         ("flat", 25, {}), ("hills", 80, dict(amp=3.2, wave=30)), ("flat", 6, {}), ("oil", 26, dict(depth=1.8, drag=2.0)),
         ("flat", 8, {}), ("hills", 88, dict(amp=4.5, wave=22)), ("flat", 10, {}), ("climb", 80, dict(rise=20)),
         ("flat", 20, {}), ("collapse", 18, dict(depth=1.0)), ("flat", 8, {}), ("bumps", 40, dict(amp=0.95, wave=4)),
