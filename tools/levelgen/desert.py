@@ -11,7 +11,7 @@ design that asks for pumps.
 """
 
 DESERT = dict(sky="desert", ground="desert", world="desert", skyColor="#ffe9c98f",
-              scenery=["Prefabs/Props/rock", "Prefabs/Props/dead_tree", "Prefabs/Props/bush"], props=[6, 2, 1])
+              scenery=["Prefabs/Props/rock", "Prefabs/Props/cactus", "Prefabs/Props/dead_tree"], props=[5, 4, 1])
 
 LEVELS = {
     "desert01": dict(DESERT, seed=451, pumps=6, sections=[

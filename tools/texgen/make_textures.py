@@ -1368,10 +1368,28 @@ def desert_backdrop(name, near, seed):
     write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
 
 
+def cactus():
+    """A saguaro cactus with two arms, ribbed, standing on its foot."""
+    c = Canvas(100, 180)
+    green = (0.36, 0.56, 0.30)
+    parts = [sd_segment(50, 10, 50, 160, 13), sd_segment(50, 78, 25, 78, 8.5), sd_segment(25, 78, 25, 128, 8.5),
+             sd_segment(50, 104, 77, 104, 7.5), sd_segment(77, 104, 77, 142, 7.5)]
+
+    def ribs(x, y, d):
+        col = rim_light(green, 44, 120, 60)(x, y, d)
+        # Vertical ribs on the trunk and the upright arms.
+        stripe = 0.5 + 0.5 * math.cos((x - 50) * 0.9)
+        return mix(col, (0.20, 0.36, 0.18), 0.25 * stripe)
+
+    c.shape(sd_union(*parts), ribs, outline=1.6)
+    c.save(os.path.join(PROPS, "cactus.png"))
+
+
 def desert():
     desert_ground()
     desert_backdrop("desert_far", False, 7)
     desert_backdrop("desert_near", True, 8)
+    cactus()
 
 
 def main():
