@@ -64,7 +64,9 @@ void OilScript::BuildMesh() {
     mesh_ = std::make_shared<qe::MeshData>();
     mesh_->vertices.resize(static_cast<size_t>(4 * n));
     mesh_->uv.resize(mesh_->vertices.size());
-    std::vector<uint32_t> tris;
+    // Two index lists: the top surface, drawn before the vehicle, and the
+    // front face, drawn after it, so a wading vehicle sits inside the oil.
+    std::vector<uint32_t> top, front;
     for (int k = 0; k < n; ++k) {
         const float x = k == 0 ? rect.xMin() : rect.xMin() + static_cast<float>(k + 1) * wavePointStep_;
         const float u = k == 0 ? 0.0f : static_cast<float>(k) / static_cast<float>(n + 1);
@@ -79,17 +81,24 @@ void OilScript::BuildMesh() {
         mesh_->uv[f + 3] = {u, 0};
         if (k + 1 < n) {
             const auto F = static_cast<uint32_t>(f), G = F + 4;
-            tris.insert(tris.end(), {F, G, F + 1, G, G + 1, F + 1, F + 2, G + 2, F + 3, G + 2, G + 3, F + 3});
+            top.insert(top.end(), {F, G, F + 1, G, G + 1, F + 1});
+            front.insert(front.end(), {F + 2, G + 2, F + 3, G + 2, G + 3, F + 3});
         }
     }
-    mesh_->subMeshes = {std::move(tris)};
+    mesh_->subMeshes = {std::move(top), std::move(front)};
     mesh_->RecalculateNormals();
     ++mesh_->version;
     auto* filter = gameObject()->GetComponent<qe::MeshFilter>();
     if (!filter) filter = gameObject()->AddComponent<qe::MeshFilter>();
     auto* renderer = gameObject()->GetComponent<qe::MeshRenderer>();
     if (!renderer) renderer = gameObject()->AddComponent<qe::MeshRenderer>();
-    if (material) renderer->materials = {material};
+    if (material) {
+        // The front face's copy of the material comes one queue place later:
+        // after every sprite of the queue, whatever its sorting order.
+        auto frontMaterial = std::make_shared<qe::Material>(*material);
+        frontMaterial->SetRenderQueue(material->renderQueue() + 1);
+        renderer->materials = {material, frontMaterial};
+    }
     filter->mesh = mesh_;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Authors the intro, forest, beach, halloween and alpine levels as Tiled JSON maps (content/levels/*.tmj).
+"""Authors the intro, forest, beach, halloween, alpine and desert levels as Tiled JSON maps (content/levels/*.tmj).
 
 Each level is described below as a list of terrain sections; the script turns
 them into ground outlines, coin groups, fuel cans, checkpoints, distance signs,
@@ -15,6 +15,7 @@ import os
 import random
 
 import alpine
+import desert
 
 PPU = 32.0              # Tiled pixels per world unit
 METERS_PER_UNIT = 1.5
@@ -207,6 +208,7 @@ LEVELS.update({
 })
 
 LEVELS.update(alpine.LEVELS)
+LEVELS.update(desert.LEVELS)
 
 PROPS = ["Prefabs/Props/pine", "Prefabs/Props/birch", "Prefabs/Props/bush", "Prefabs/Props/rock"]
 
@@ -450,7 +452,8 @@ def build(level_id, design):
             w.rect("items", "Water", (x0 + x1) / 2, base - 0.15 - (d - 0.15) / 2, x1 - x0, d - 0.15, name="water%d" % (n + 1),
                    props=[prop("drag", "float", p.get("drag", 2.5))])
         elif kind == "oil":
-            w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1))
+            w.rect("items", "Oil", (x0 + x1) / 2, base - 0.2 - (d - 0.2) / 2, x1 - x0, d - 0.2, name="oil%d" % (n + 1),
+                   props=[prop("drag", "float", p["drag"])] if "drag" in p else None)
         if kind == "collapse":
             # Long boards edge to edge over the dip, each breaking loose on its own.
             n_boards = max(1, int(round((x1 - x0) / 8.0)))
@@ -538,6 +541,7 @@ def build(level_id, design):
         # A world's own dressing (alpine: snowfall and slalom flags).
         design["dress"](w, design, xs, ys, finish_x, checkpoints, random.Random(design["seed"] * 11 + 3),
                         height_at, features, prop)
+    desert.oil_pumps(w, design, xs, ys, end, random.Random(design["seed"] * 11 + 3), height_at, prop)
 
     coin_value = 50 * sum(len(o["polyline"]) for o in w.layers["coins"] if o["type"] == "CoinGroup")
     target_coins = int(round(coin_value * 0.6 / 50) * 50)

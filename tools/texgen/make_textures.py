@@ -1337,6 +1337,138 @@ def mountains(name, rock_col, snow_col, seed, peaks, pines):
             return col + (a,)
         return None
 
+# ---------------------------------------------------------------------------
+# The desert world: an oil field among dunes and mesas.
+
+def desert_ground():
+    """The desert ground strip, laid out like the grass one: rows 0.9-1 wind-
+    rippled sand seen from above, 0.1-0.9 the front face (a sand lip over
+    banded red sandstone with darker strata and pebbles), 0-0.1 deep rock."""
+    import random
+    w, h = 256, 512
+    rng = random.Random(17)
+    sand_dark, sand_light = (0.86, 0.66, 0.40), (0.96, 0.80, 0.54)
+    bands = [(0.80, 0.48, 0.28), (0.70, 0.38, 0.22), (0.86, 0.58, 0.36), (0.62, 0.32, 0.20), (0.76, 0.46, 0.30)]
+    deep = (0.34, 0.18, 0.12)
+    pebbles = [(rng.uniform(0, w), rng.uniform(0.14 * h, 0.66 * h), rng.uniform(2, 5)) for _ in range(18)]
+    lip = [0.78 * h + 6 * math.sin(x / 256 * 2 * math.pi * 3) + 3 * math.sin(x / 256 * 2 * math.pi * 11 + 0.4)
+           for x in range(w)]
+
+    def shade(x, y):
+        v = y / (h - 1)
+        grain = 0.5 + 0.5 * math.sin(x * 1.9 + y * 0.7) * math.sin(x * 0.43 - y * 1.1)
+        if v >= 0.9:
+            ripple = 0.5 + 0.5 * math.sin(y * 0.9 + 1.5 * math.sin(x / w * 2 * math.pi * 2))
+            return mix(sand_dark, sand_light, 0.25 + 0.45 * ripple + 0.2 * grain) + (1.0,)
+        if v < 0.1:
+            return mix(deep, bands[3], 0.3 * grain) + (1.0,)
+        edge = lip[x]
+        if y >= edge:
+            t = (y - edge) / max(1.0, 0.9 * h - edge)
+            return mix(sand_dark, sand_light, 0.3 + 0.5 * t + 0.15 * grain) + (1.0,)
+        # Strata: bands that wander a little sideways and tile.
+        s = (v - 0.1) / 0.7 * 9 + 0.35 * math.sin(x / w * 2 * math.pi * 2 + v * 7)
+        k = int(math.floor(s)) % len(bands)
+        f = s - math.floor(s)
+        col = mix(bands[k], bands[(k + 1) % len(bands)], max(0.0, (f - 0.85) / 0.15))
+        col = mix(col, (0.25, 0.12, 0.08), 0.18 * (f < 0.08))
+        col = mix(col, sand_light, 0.10 * grain)
+        for px, py, r in pebbles:
+            dx = min(abs(x - px), w - abs(x - px))
+            d = math.hypot(dx, y - py)
+            if d < r:
+                stone = mix((0.50, 0.34, 0.26), (0.30, 0.20, 0.16), max(0.0, min(1.0, (py - y) / r + 0.5)))
+                return mix(col, stone, coverage(d, r)) + (1.0,)
+        if edge - y < 6:
+            col = mix(col, (0.30, 0.16, 0.10), 0.45 * (1 - (edge - y) / 6))
+        return col + (1.0,)
+
+    os.makedirs(os.path.join(OUT, "Ground"), exist_ok=True)
+    write_png(os.path.join(OUT, "Ground", "desert.png"), w, h, shape_image(w, h, shade))
+
+
+def desert_backdrop(name, near, seed):
+    """The desert backdrop, tiling sideways. Far: flat-topped mesas in the
+    haze under a low sun. Near: dunes with oil derricks standing on them."""
+    w, h = 1024, 256
+    ph = [seed * 0.8, seed * 1.9, seed * 2.7]
+    mesas = [(0.08, 0.12, 0.56), (0.31, 0.07, 0.66), (0.55, 0.16, 0.50), (0.80, 0.09, 0.60)]
+    derricks = [0.14, 0.47, 0.71, 0.93]
+
+    def dune(x):
+        t = x / w * 2 * math.pi
+        return h * (0.30 + 0.10 * math.sin(2 * t + ph[0]) + 0.06 * math.sin(5 * t + ph[1]) +
+                    0.02 * math.sin(11 * t + ph[2]))
+
+    def mesa(x):
+        best = h * (0.31 + 0.03 * math.sin(x / w * 2 * math.pi * 3 + ph[0]) + 0.015 * math.sin(x / w * 2 * math.pi * 8))
+        for cx, half, top in mesas:
+            dx = abs((x / w - cx + 0.5) % 1.0 - 0.5)
+            # A flat top, steep cliffs, a talus slope at the foot.
+            if dx < half:
+                y = h * top
+            elif dx < half + 0.02:
+                y = h * (top - (top - 0.34) * (dx - half) / 0.02)
+            elif dx < half + 0.07:
+                y = h * (0.34 - 0.06 * (dx - half - 0.02) / 0.05)
+            else:
+                continue
+            best = max(best, y)
+        return best
+
+    def derrick(x, y):
+        for cx in derricks:
+            dx = ((x - cx * w + w / 2) % w) - w / 2
+            base = dune(cx * w) - 4
+            hgt = 70.0
+            if not (base <= y <= base + hgt + 6):
+                continue
+            t = (y - base) / hgt
+            half = 13 * (1 - t) + 2
+            if abs(abs(dx) - half) < 1.3 and t <= 1:
+                return True
+            # Cross braces between the legs.
+            for k in range(5):
+                y0, y1 = base + hgt * k / 5, base + hgt * (k + 1) / 5
+                if y0 <= y <= y1:
+                    u = (y - y0) / (y1 - y0)
+                    h0 = 13 * (1 - k / 5) + 2
+                    h1 = 13 * (1 - (k + 1) / 5) + 2
+                    if abs(dx - (-h0 + (h0 + h1) * u)) < 0.9 or abs(dx - (h0 - (h0 + h1) * u)) < 0.9:
+                        return True
+                    if abs(y - y0) < 0.9 and abs(dx) <= h0:
+                        return True
+            if base + hgt <= y <= base + hgt + 6 and abs(dx) < 4:
+                return True
+        return False
+
+    def shade(x, y):
+        if near:
+            hy = dune(x)
+            if y <= hy:
+                t = y / max(1.0, hy)
+                col = mix((0.78, 0.52, 0.30), (0.93, 0.72, 0.45), t ** 1.5)
+                col = mix(col, (0.62, 0.40, 0.24), 0.12 * (0.5 + 0.5 * math.sin(x * 0.09 + y * 0.5)))
+                return col + (coverage(y, hy),)
+            if derrick(x, y):
+                return (0.20, 0.13, 0.10, 1.0)
+            return None
+        sx, sy, sr = 0.66 * w, 0.70 * h, 18
+        d = math.hypot(x - sx, y - sy)
+        hy = mesa(x)
+        if y > hy:
+            if d < sr + 26:
+                if d < sr:
+                    return (1.0, 0.93, 0.70, coverage(d, sr))
+                return (1.0, 0.85, 0.55, 0.30 * (1 - (d - sr) / 26) ** 2)
+            return None
+        top = h * 0.66
+        t = min(1.0, y / top)
+        col = mix((0.74, 0.50, 0.42), (0.86, 0.62, 0.48), t)
+        # Layered cliff faces.
+        col = mix(col, (0.62, 0.38, 0.32), 0.25 * (int(y / 9) % 2))
+        return col + (coverage(y, hy),)
+
     os.makedirs(os.path.join(OUT, "Sky"), exist_ok=True)
     write_png(os.path.join(OUT, "Sky", name + ".png"), w, h, shape_image(w, h, shade))
 
@@ -1390,6 +1522,29 @@ def alpine():
     ski_flag("ski_flag_red", (0.88, 0.12, 0.12))
     ski_flag("ski_flag_blue", (0.12, 0.32, 0.88))
 
+def cactus():
+    """A saguaro cactus with two arms, ribbed, standing on its foot."""
+    c = Canvas(100, 180)
+    green = (0.36, 0.56, 0.30)
+    parts = [sd_segment(50, 10, 50, 160, 13), sd_segment(50, 78, 25, 78, 8.5), sd_segment(25, 78, 25, 128, 8.5),
+             sd_segment(50, 104, 77, 104, 7.5), sd_segment(77, 104, 77, 142, 7.5)]
+
+    def ribs(x, y, d):
+        col = rim_light(green, 44, 120, 60)(x, y, d)
+        # Vertical ribs on the trunk and the upright arms.
+        stripe = 0.5 + 0.5 * math.cos((x - 50) * 0.9)
+        return mix(col, (0.20, 0.36, 0.18), 0.25 * stripe)
+
+    c.shape(sd_union(*parts), ribs, outline=1.6)
+    c.save(os.path.join(PROPS, "cactus.png"))
+
+
+def desert():
+    desert_ground()
+    desert_backdrop("desert_far", False, 7)
+    desert_backdrop("desert_near", True, 8)
+    cactus()
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)
@@ -1423,6 +1578,8 @@ def main():
     sea("beach_near", (0.80, 0.68, 0.46), (0.95, 0.88, 0.66), False, 4)
     halloween()
     alpine()
+
+    desert()
 
 
 if __name__ == "__main__":

@@ -168,7 +168,9 @@ TEST_F(LiquidAndIceTest, OilBuildsItsSurfaceAndWavesWhenSomethingFallsIn) {
     ASSERT_EQ(oil->wavePoints().size(), 11u);
     const auto& m = *oil->mesh();
     EXPECT_EQ(m.vertices.size(), 40u);
-    EXPECT_EQ(m.subMeshes[0].size(), 9u * 12u);
+    ASSERT_EQ(m.subMeshes.size(), 2u);  // the top surface, then the front face
+    EXPECT_EQ(m.subMeshes[0].size(), 9u * 6u);
+    EXPECT_EQ(m.subMeshes[1].size(), 9u * 6u);
     EXPECT_FLOAT_EQ(m.vertices[4].x, -3.5f + 2 * 0.7f);  // the first interval is two steps wide
     EXPECT_FLOAT_EQ(m.vertices[36].x, 3.5f);
     EXPECT_FLOAT_EQ(m.uv[4].x, 1.0f / 11.0f);
