@@ -648,6 +648,7 @@ def vehicles():
     for name, style in DRIVER_STYLES.items():
         driver_style(name, style)
     new_vehicles()
+    new_driver_looks()
 
 
 def knobby_wheel(name, px, hub, knobs):
@@ -820,6 +821,47 @@ def new_vehicles():
     amphibian_body()
     truck_body()
     knobby_wheel("truck_wheel", 114, (0.82, 0.84, 0.88), 20)
+
+
+NEW_DRIVER_STYLES = {
+    "motocross": {"skin": (0.95, 0.76, 0.60), "shirt": (0.36, 0.78, 0.16), "pants": (0.16, 0.16, 0.18),
+                  "shoes": (0.96, 0.96, 0.97), "hair": (0.55, 0.32, 0.12), "hand": (0.16, 0.16, 0.18),
+                  "stripe": (0.96, 0.96, 0.97), "glasses": True},
+    "sailor": {"skin": (0.90, 0.68, 0.50), "shirt": (0.96, 0.96, 0.98), "pants": (0.12, 0.24, 0.45),
+               "shoes": (0.10, 0.10, 0.12), "hair": (0.30, 0.18, 0.10), "hand": (0.90, 0.68, 0.50),
+               "stripe": (0.12, 0.24, 0.45), "glasses": False},
+    "trucker": {"skin": (0.84, 0.60, 0.44), "shirt": (0.78, 0.16, 0.14), "pants": (0.22, 0.30, 0.50),
+                "shoes": (0.36, 0.22, 0.12), "hair": (0.16, 0.12, 0.10), "hand": (0.84, 0.60, 0.44),
+                "stripe": None, "glasses": False},
+}
+
+
+def cap_like(name, crown_col, bill_col, badge_col, mesh=None):
+    """A cap on the cap's collider shape (x -0.19.., y -0.02..), its crown in one colour."""
+    P = to_px(-0.19, -0.02)
+    c = Canvas(48, 18)
+    crown = sd_polygon([P(*q) for q in ((-0.17, 0.0), (0.10, 0.0), (0.08, 0.09), (-0.02, 0.13), (-0.15, 0.12))], 1.0)
+    bill = sd_polygon([P(*q) for q in ((0.02, 0.0), (0.26, -0.005), (0.24, 0.03), (0.06, 0.045))], 0.5)
+    c.shape(bill, bill_col, outline=1.4)
+    c.shape(crown, shaded(crown_col, y0=2, y1=16), outline=1.4)
+    if mesh:
+        # The mesh back of a trucker's cap: a lighter panel with little holes.
+        back = sd_polygon([P(*q) for q in ((-0.17, 0.0), (-0.06, 0.0), (-0.07, 0.125), (-0.15, 0.12))], 1.0)
+        c.shape(lambda x, y: max(back(x, y), crown(x, y) + 1.2), mesh, outline=0)
+        for k in range(3):
+            for j in range(2):
+                q = P(-0.15 + j * 0.05, 0.03 + k * 0.03)
+                c.shape(sd_circle(q[0], q[1], 0.8), mix(mesh, (0, 0, 0), 0.3), outline=0)
+    b = P(0.0, 0.08)
+    c.shape(sd_circle(b[0], b[1], 2.4), badge_col, outline=0.8)
+    c.save(os.path.join(VEHICLES, "hat_" + name + ".png"))
+
+
+def new_driver_looks():
+    for name, style in NEW_DRIVER_STYLES.items():
+        driver_style(name, style)
+    cap_like("truckerCap", (0.78, 0.16, 0.14), (0.62, 0.12, 0.10), (1.0, 0.85, 0.2), mesh=(0.95, 0.95, 0.92))
+    cap_like("sailorCap", (0.97, 0.97, 0.98), (0.10, 0.12, 0.16), (0.95, 0.75, 0.2))
 
 
 def ground():
