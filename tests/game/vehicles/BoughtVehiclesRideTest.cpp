@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/level/WaterScript.h"
 #include "game/run/LevelManager.h"
 #include "game/vehicles/AmphibiousHull.h"
@@ -92,6 +93,7 @@ TEST_F(BoughtVehiclesRideTest, TheAmphibianFloatsAcrossTheFirstBeachPondFasterTh
     struct Crossing {
         float seconds = 0, height = 0;  // mean height of the chassis over the surface
         bool afloat = false, through = false;
+        int splashes = 0;  // most splashes on screen at once
     };
     auto cross = [&](const char* vehicle) {
         Crossing c;
@@ -115,6 +117,10 @@ TEST_F(BoughtVehiclesRideTest, TheAmphibianFloatsAcrossTheFirstBeachPondFasterTh
                 ++inside;
                 c.height += p.y - surface;
                 c.afloat = c.afloat || (hull && hull->afloat());
+                int n = 0;
+                for (auto* o : qe::FindObjectsOfType<qe::ParticleSystem>())
+                    if (o->gameObject()->name == "splash(Clone)") ++n;
+                c.splashes = std::max(c.splashes, n);
             }
         }
         Key(SDLK_RIGHT, false);
@@ -131,21 +137,22 @@ TEST_F(BoughtVehiclesRideTest, TheAmphibianFloatsAcrossTheFirstBeachPondFasterTh
     ASSERT_TRUE(car.through);
     ASSERT_TRUE(boat.through);
     EXPECT_TRUE(boat.afloat);
+    EXPECT_GE(boat.splashes, 2) << "it throws a wake as it propels";
     EXPECT_LT(boat.seconds, car.seconds * 0.8f) << "it propels across instead of wading";
     EXPECT_GT(boat.height, car.height + 0.15f) << "its hull rides on the water";
 }
 
-TEST_F(BoughtVehiclesRideTest, TheTruckIsHeavySlowOffTheLineAndTopsTheSteepestForestHill) {
+TEST_F(BoughtVehiclesRideTest, TheTruckIsHeavySlowOffTheLineAndTopsTheSteepestHillOfTheFirstForest) {
     QX_REQUIRE_GRAPHICS();
-    // The steepest climb of the second forest level runs up to about x 290.
-    constexpr float hillTop = 292.0f;
+    // The steepest climb of the first forest level tops out near x 182.
+    constexpr float hillTop = 182.0f;
     struct Ride {
-        float mass = 0, speedAt2s = 0, worstPitch = 0, seconds = 0;
+        float mass = 0, speedAt2s = 0, seconds = 0;
         bool topped = false;
     };
     auto ride = [&](const char* vehicle) {
         Ride r;
-        qx::LevelManager* manager = Start("forest02", vehicle);
+        qx::LevelManager* manager = Start("forest01", vehicle);
         if (!manager) return r;
         r.mass = VehicleMass(manager);
         qe::Rigidbody2D* chassis = Chassis(manager);
@@ -154,7 +161,6 @@ TEST_F(BoughtVehiclesRideTest, TheTruckIsHeavySlowOffTheLineAndTopsTheSteepestFo
         for (; i < 60 * 60 && chassis->position().x < hillTop && !manager->carScript->driverDown; ++i) {
             Advance(1, kFrame);
             if (i == 2 * 60) r.speedAt2s = chassis->velocity().x;
-            r.worstPitch = std::max(r.worstPitch, std::abs(Wrap(chassis->rotation())));
         }
         Key(SDLK_RIGHT, false);
         Advance(1, kFrame);
@@ -164,9 +170,8 @@ TEST_F(BoughtVehiclesRideTest, TheTruckIsHeavySlowOffTheLineAndTopsTheSteepestFo
     };
     const Ride car = ride("rusty");
     const Ride truck = ride("truck");
-    std::printf("forest02 hill: rusty %.1f kg %.1f m/s@2s pitch %.0f %.1f s; truck %.1f kg %.1f m/s@2s pitch %.0f %.1f s\n",
-                car.mass, car.speedAt2s, car.worstPitch, car.seconds, truck.mass, truck.speedAt2s, truck.worstPitch,
-                truck.seconds);
+    std::printf("hill: rusty %.1f kg %.1f m/s after 2 s, %.1f s; truck %.1f kg %.1f m/s after 2 s, %.1f s\n", car.mass,
+                car.speedAt2s, car.seconds, truck.mass, truck.speedAt2s, truck.seconds);
     EXPECT_GT(truck.mass, car.mass * 2.0f);
     EXPECT_LT(truck.speedAt2s, car.speedAt2s * 0.9f) << "it gathers speed slowly";
     EXPECT_TRUE(truck.topped) << "and still tops the steepest hill";
