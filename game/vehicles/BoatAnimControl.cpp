@@ -50,15 +50,16 @@ void BoatAnimControl::Update() {
     transform()->SetLocalEulerAngles({baseAngles_.x, yRotation_, baseAngles_.z});
 }
 
-void BoatAnimControl::Splash() {
+qe::GameObject* BoatAnimControl::Splash() {
     qe::GameObject* fx = splashFX.get();
-    if (!fx) return;
+    if (!fx) return nullptr;
     qe::GameObject* copy = qe::Instantiate(fx, transform());
-    if (!copy) return;
+    if (!copy) return nullptr;
     copy->transform()->SetLocalPosition(glm::vec3(0.0f));
     copy->transform()->SetLocalEulerAngles(glm::vec3(0.0f));
     copy->transform()->SetParent(nullptr, true);
     copy->transform()->SetLocalScale(glm::vec3(1.0f));
+    return copy;
 }
 
 void BoatAnimControl::OnAnimationEvent(const qe::AnimationEvent& e) {

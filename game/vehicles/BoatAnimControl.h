@@ -25,8 +25,8 @@ class BoatAnimControl final : public qe::Behaviour, public qe::IAnimationEventRe
     float rotationTarget() const { return rotationTarget_; }
     qe::Animator* animator() const { return animator_.get(); }
 
-    // A copy of `splashFX` born at the boat and left in the scene.
-    void Splash();
+    // A copy of `splashFX` born at the boat and left in the scene; null without one.
+    qe::GameObject* Splash();
 
     void Awake() override;
     void Update() override;

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SpringJoint2D.h"
+#include "game/vehicles/DirtBikeScript.h"
 #include "game/vehicles/VehicleLayers.h"
 
 namespace qx {
@@ -114,7 +115,10 @@ void RustyScript::SetUpPhysics() {
 
     if (vehicleRigidBody_) {
         vehicleRigidBody_->SetAngularDrag(minVehicleAngularDamping + deltaVehicleAngluarDamping * s);
-        vehicleRigidBody_->SetCenterOfMass(centerOfMassDelta * s);
+        // A bike's chassis keeps its lowered centre on top of the suspension's offset.
+        glm::vec2 shift(0.0f);
+        if (vehicleRigidBody_->GetComponent<DirtBikeScript>()) shift.y = -DirtBikeScript::CenterOfMassDrop;
+        vehicleRigidBody_->SetCenterOfMass(centerOfMassDelta * s + shift);
     }
     angularForceInAir = minAngularForceInAir + deltaAngularForceInAir * s;
 }

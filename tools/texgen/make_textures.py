@@ -647,6 +647,215 @@ def vehicles():
     hats()
     for name, style in DRIVER_STYLES.items():
         driver_style(name, style)
+    new_vehicles()
+    new_driver_looks()
+
+
+def knobby_wheel(name, px, hub, knobs):
+    """A wheel picture `px` pixels across: tread knobs around a dark tyre, a rim and spokes."""
+    c = Canvas(px, px)
+    cx = cy = px / 2.0
+    r = px / 2.0 - 4.5
+    tread = sd_union(sd_circle(cx, cy, r),
+                     *[sd_box(cx + r * math.cos(k * 2 * math.pi / knobs), cy + r * math.sin(k * 2 * math.pi / knobs),
+                              2.6, 2.6, 1.0) for k in range(knobs)])
+    c.shape(tread, rim_light((0.18, 0.18, 0.2), cx, cy, r + 3), outline=2.0)
+    c.shape(sd_circle(cx, cy, r * 0.78), (0.12, 0.12, 0.14), outline=0)
+    c.shape(sd_circle(cx, cy, r * 0.66), rim_light(hub, cx, cy, r * 0.66), outline=1.6)
+    c.shape(sd_circle(cx, cy, r * 0.54), (0.16, 0.16, 0.18), outline=0)
+    for k in range(12):
+        a = k * 2 * math.pi / 12
+        c.shape(sd_segment(cx, cy, cx + r * 0.56 * math.cos(a), cy + r * 0.56 * math.sin(a), 0.9),
+                (0.78, 0.8, 0.84), outline=0)
+    c.shape(sd_circle(cx, cy, r * 0.2), rim_light(hub, cx, cy, r * 0.2), outline=1.4)
+    c.save(os.path.join(VEHICLES, name + ".png"))
+
+
+def dirtbike_body():
+    # Chassis units x -0.85..0.85, y -0.40..0.60: the picture's centre is (0, 0.10).
+    P = to_px(-0.85, -0.40)
+    c = Canvas(170, 100)
+    green, white, dark = (0.36, 0.78, 0.16), (0.96, 0.96, 0.97), (0.16, 0.16, 0.18)
+    # Engine block and exhaust pipe under the tank.
+    e = P(-0.02, -0.16)
+    c.shape(sd_box(e[0], e[1], 17, 13, 4), shaded((0.55, 0.56, 0.6), y0=e[1] - 13, y1=e[1] + 13), outline=1.6)
+    for k in range(3):
+        c.shape(sd_segment(e[0] - 12, e[1] - 6 + k * 6, e[0] + 12, e[1] - 6 + k * 6, 0.8), (0.3, 0.3, 0.33), outline=0)
+    p0, p1, p2 = P(0.12, -0.14), P(-0.30, 0.06), P(-0.74, 0.18)
+    c.shape(sd_union(sd_segment(p0[0], p0[1], p1[0], p1[1], 3.2), sd_segment(p1[0], p1[1], p2[0], p2[1], 4.0)),
+            shaded((0.72, 0.73, 0.78), y0=p0[1], y1=p2[1] + 4), outline=1.4)
+    # Frame tubes from the steering head down to the swing arm pivot.
+    h, piv = P(0.40, 0.32), P(-0.10, -0.30)
+    c.shape(sd_segment(h[0], h[1], piv[0], piv[1], 2.6), dark, outline=1.0)
+    # Fork legs down toward the front wheel, handlebar on top.
+    f0, f1 = P(0.42, 0.40), P(0.62, -0.18)
+    c.shape(sd_segment(f0[0], f0[1], f1[0], f1[1], 3.6), shaded((0.85, 0.72, 0.2), y0=f1[1], y1=f0[1]), outline=1.4)
+    b0, b1 = P(0.30, 0.50), P(0.44, 0.44)
+    c.shape(sd_segment(b0[0], b0[1], b1[0], b1[1], 2.4), dark, outline=1.0)
+    # Tank, seat and the rear fender sweeping up.
+    tank = sd_polygon([P(*q) for q in ((-0.12, 0.16), (0.40, 0.20), (0.46, 0.34), (0.18, 0.40), (-0.10, 0.32))], 2.0)
+    c.shape(tank, shaded(green, top=0.25, bottom=0.3, y0=P(0, 0.16)[1], y1=P(0, 0.40)[1]), outline=2.0)
+    c.shape(lambda x, y: max(tank(x, y) + 2.5, abs(y - P(0, 0.27)[1] - (x - P(0, 0)[0]) * 0.08) - 2.0), white,
+            outline=0)
+    seat = sd_polygon([P(*q) for q in ((-0.62, 0.20), (-0.10, 0.18), (0.02, 0.26), (-0.56, 0.30))], 2.0)
+    c.shape(seat, shaded(dark, top=0.35, bottom=0.2, y0=P(0, 0.18)[1], y1=P(0, 0.30)[1]), outline=1.6)
+    fender = sd_polygon([P(*q) for q in ((-0.55, 0.14), (-0.30, 0.16), (-0.82, 0.34), (-0.84, 0.28))], 1.5)
+    c.shape(fender, shaded(white, y0=P(0, 0.14)[1], y1=P(0, 0.34)[1]), outline=1.6)
+    # Side plate with a race number, front fender and the headlamp.
+    n = P(-0.30, 0.10)
+    c.shape(sd_box(n[0], n[1], 10, 7, 3), white, outline=1.4)
+    c.shape(sd_segment(n[0] - 2, n[1] - 4, n[0] - 2, n[1] + 4, 1.0), dark, outline=0)
+    c.shape(sd_segment(n[0] + 3, n[1] - 4, n[0] + 3, n[1] + 4, 1.0), dark, outline=0)
+    ff = sd_polygon([P(*q) for q in ((0.50, 0.06), (0.84, 0.02), (0.80, 0.08), (0.56, 0.12))], 1.2)
+    c.shape(ff, green, outline=1.4)
+    lamp = P(0.52, 0.30)
+    c.shape(sd_circle(lamp[0], lamp[1], 5.5), (1.0, 0.95, 0.55), outline=1.4)
+    c.save(os.path.join(VEHICLES, "dirtbike_body.png"))
+
+
+def dirtbike_links():
+    # The swing arm: pivot at the right end, rear axle at the left (0.52 units).
+    c = Canvas(64, 18)
+    c.shape(sd_segment(7, 9, 57, 9, 4.6), shaded((0.62, 0.64, 0.7), y0=4, y1=14), outline=1.5)
+    c.shape(sd_circle(57, 9, 3.0), (0.3, 0.3, 0.33), outline=1.0)
+    c.shape(sd_circle(7, 9, 3.4), (0.85, 0.72, 0.2), outline=1.0)
+    c.save(os.path.join(VEHICLES, "dirtbike_swingarm.png"))
+    # The lower fork link down to the front axle.
+    c = Canvas(58, 14)
+    c.shape(sd_segment(6, 7, 52, 7, 3.6), shaded((0.85, 0.72, 0.2), y0=3, y1=11), outline=1.4)
+    c.shape(sd_circle(6, 7, 2.6), (0.3, 0.3, 0.33), outline=1.0)
+    c.save(os.path.join(VEHICLES, "dirtbike_fork.png"))
+
+
+def amphibian_body():
+    # Chassis units x -1.55..1.70, y -0.42..0.90: centre (0.075, 0.24).
+    P = to_px(-1.55, -0.42)
+    c = Canvas(325, 132)
+    orange, cream, navy = (0.98, 0.52, 0.12), (0.98, 0.94, 0.84), (0.12, 0.24, 0.45)
+    # Propeller guard at the stern, under the hull line.
+    g = P(-1.42, -0.18)
+    c.shape(sd_box(g[0], g[1], 6, 13, 4), shaded((0.4, 0.42, 0.46), y0=g[1] - 13, y1=g[1] + 13), outline=1.4)
+    # Canopy frame and windscreen behind the hull.
+    a, b = P(-0.72, 0.36), P(-0.62, 0.86)
+    c.shape(sd_segment(a[0], a[1], b[0], b[1], 3.0), shaded((0.72, 0.74, 0.78), y0=a[1], y1=b[1]), outline=1.2)
+    t0, t1 = P(-0.70, 0.84), P(0.24, 0.84)
+    c.shape(sd_segment(t0[0], t0[1], t1[0], t1[1], 3.0), (0.2, 0.55, 0.62), outline=1.2)
+    canopy = sd_polygon([P(*q) for q in ((-0.78, 0.82), (0.30, 0.82), (0.34, 0.88), (-0.82, 0.90))], 1.0)
+    c.shape(canopy, (0.2, 0.62, 0.68), outline=1.4)
+    w = [P(*q) for q in ((0.30, 0.34), (0.44, 0.34), (0.26, 0.80), (0.18, 0.80))]
+    c.shape(sd_polygon(w, 1.0), (0.70, 0.90, 1.0), outline=1.6, alpha=0.75)
+    # The hull: an orange boat with a cream deck stripe and a raised bow.
+    hull_pts = [P(*q) for q in ((-1.40, -0.06), (-1.02, -0.34), (0.95, -0.34), (1.62, 0.10), (1.60, 0.34),
+                                (1.20, 0.36), (-1.44, 0.34))]
+    arch_r, arch_f = P(-0.95, -0.50), P(1.0, -0.50)
+    hull = sd_cut(sd_polygon(hull_pts, 2.5), sd_circle(arch_r[0], arch_r[1], 42), sd_circle(arch_f[0], arch_f[1], 42))
+    _, ylo = P(0, -0.34)
+    _, yhi = P(0, 0.36)
+    c.shape(hull, shaded(orange, top=0.25, bottom=0.35, y0=ylo, y1=yhi, shine=(P(0, 0.24)[1], P(0, 0.28)[1])),
+            outline=2.2)
+    s = P(0, 0.06)
+    c.shape(lambda x, y: max(hull(x, y) + 2.5, abs(y - s[1] - (x - s[0]) * 0.04) - 4.0), cream, outline=0)
+    c.shape(lambda x, y: max(hull(x, y) + 2.5, abs(y - s[1] + 9 - (x - s[0]) * 0.04) - 1.6), navy, outline=0)
+    # Portholes, a life ring and the bow light.
+    for q in (P(-0.30, 0.20), P(0.05, 0.20)):
+        c.shape(sd_circle(q[0], q[1], 5.0), (0.75, 0.9, 1.0), outline=1.6)
+    ring = P(-1.12, 0.18)
+    c.shape(sd_cut(sd_circle(ring[0], ring[1], 9.5), sd_circle(ring[0], ring[1], 4.5)),
+            lambda x, y, d: (0.95, 0.2, 0.15) if (math.atan2(y - ring[1], x - ring[0]) // (math.pi / 4)) % 2 else cream,
+            outline=1.4)
+    n = P(1.56, 0.24)
+    c.shape(sd_box(n[0], n[1], 4.0, 4.0, 2.5), (1.0, 0.95, 0.55), outline=1.2)
+    c.save(os.path.join(VEHICLES, "amphibian_body.png"))
+
+
+def truck_body():
+    # Chassis units x -1.90..2.00, y -0.45..1.35: centre (0.05, 0.45).
+    P = to_px(-1.90, -0.45)
+    c = Canvas(390, 180)
+    blue, grey, dark = (0.16, 0.40, 0.80), (0.66, 0.68, 0.72), (0.16, 0.16, 0.18)
+    arch_r, arch_f = P(-1.25, -0.62), P(1.35, -0.62)
+    arches = (sd_circle(arch_r[0], arch_r[1], 64), sd_circle(arch_f[0], arch_f[1], 64))
+    # Frame rail under everything.
+    r0, r1 = P(-1.80, -0.20), P(1.90, -0.20)
+    c.shape(sd_box((r0[0] + r1[0]) / 2, r0[1], (r1[0] - r0[0]) / 2, 6, 2), dark, outline=1.2)
+    # Cargo bed with side planks at the rear.
+    bed = sd_cut(sd_box(P(-0.75, 0)[0], P(0, 0.12)[1], 105, 34, 3), *arches)
+    c.shape(bed, shaded((0.62, 0.44, 0.26), y0=P(0, -0.22)[1], y1=P(0, 0.46)[1]), outline=2.0)
+    for k in range(1, 4):
+        yy = P(0, -0.22 + k * 0.17)[1]
+        c.shape(lambda x, y, yy=yy: max(bed(x, y) + 2, abs(y - yy) - 0.9), (0.40, 0.27, 0.15), outline=0)
+    # The cab: an open-backed box with a big window so the driver shows.
+    cab = sd_polygon([P(*q) for q in ((0.05, -0.28), (1.95, -0.28), (2.0, 0.40), (1.72, 0.50), (1.35, 1.25),
+                                      (0.18, 1.30), (0.05, 1.20))], 3.0)
+    cab = sd_cut(cab, *arches)
+    window = sd_polygon([P(*q) for q in ((0.22, 0.62), (1.30, 0.62), (1.22, 1.14), (0.24, 1.16))], 3.0)
+    c.shape(sd_cut(cab, window), shaded(blue, top=0.25, bottom=0.35, y0=P(0, -0.28)[1], y1=P(0, 1.30)[1],
+                                        shine=(P(0, 0.50)[1], P(0, 0.55)[1])), outline=2.4)
+    c.shape(window, (0.70, 0.90, 1.0), outline=1.8, alpha=0.28)
+    # Grille, bumper, exhaust stack, lamps and a roof light bar.
+    gr = P(1.88, 0.10)
+    c.shape(sd_box(gr[0], gr[1], 6, 20, 2), grey, outline=1.4)
+    for k in range(4):
+        c.shape(sd_segment(gr[0] - 4, gr[1] - 15 + k * 10, gr[0] + 4, gr[1] - 15 + k * 10, 1.0), dark, outline=0)
+    bp = P(1.90, -0.26)
+    c.shape(sd_box(bp[0], bp[1], 12, 6, 3), shaded(grey, y0=bp[1] - 6, y1=bp[1] + 6), outline=1.4)
+    ex0, ex1 = P(0.05, 0.10), P(0.05, 1.32)
+    c.shape(sd_segment(ex0[0], ex0[1], ex1[0], ex1[1], 4.0), shaded((0.8, 0.82, 0.86), y0=ex0[1], y1=ex1[1]),
+            outline=1.4)
+    hl = P(1.90, 0.32)
+    c.shape(sd_box(hl[0], hl[1], 5, 6, 3), (1.0, 0.95, 0.55), outline=1.4)
+    for x in (0.45, 0.65, 0.85):
+        q = P(x, 1.30)
+        c.shape(sd_box(q[0], q[1], 6, 3, 1.5), (1.0, 0.72, 0.15), outline=1.0)
+    d0, d1 = P(1.36, 0.56), P(1.40, -0.10)
+    c.shape(sd_segment(d0[0], d0[1], d1[0], d1[1], 0.9), OUTLINE, outline=0)
+    tl = P(-1.82, 0.30)
+    c.shape(sd_box(tl[0], tl[1], 3, 5, 2), (1.0, 0.35, 0.2), outline=1.2)
+    c.save(os.path.join(VEHICLES, "truck_body.png"))
+
+
+def new_vehicles():
+    dirtbike_body()
+    dirtbike_links()
+    knobby_wheel("dirtbike_wheel", 84, (0.85, 0.72, 0.2), 16)
+    amphibian_body()
+    truck_body()
+    knobby_wheel("truck_wheel", 114, (0.82, 0.84, 0.88), 20)
+
+
+NEW_DRIVER_STYLES = {
+    "motocross": {"skin": (0.95, 0.76, 0.60), "shirt": (0.36, 0.78, 0.16), "pants": (0.16, 0.16, 0.18),
+                  "shoes": (0.96, 0.96, 0.97), "hair": (0.55, 0.32, 0.12), "hand": (0.16, 0.16, 0.18),
+                  "stripe": (0.96, 0.96, 0.97), "glasses": True},
+}
+
+
+def cap_like(name, crown_col, bill_col, badge_col, mesh=None):
+    """A cap on the cap's collider shape (x -0.19.., y -0.02..), its crown in one colour."""
+    P = to_px(-0.19, -0.02)
+    c = Canvas(48, 18)
+    crown = sd_polygon([P(*q) for q in ((-0.17, 0.0), (0.10, 0.0), (0.08, 0.09), (-0.02, 0.13), (-0.15, 0.12))], 1.0)
+    bill = sd_polygon([P(*q) for q in ((0.02, 0.0), (0.26, -0.005), (0.24, 0.03), (0.06, 0.045))], 0.5)
+    c.shape(bill, bill_col, outline=1.4)
+    c.shape(crown, shaded(crown_col, y0=2, y1=16), outline=1.4)
+    if mesh:
+        # The mesh back of a trucker's cap: a lighter panel with little holes.
+        back = sd_polygon([P(*q) for q in ((-0.17, 0.0), (-0.06, 0.0), (-0.07, 0.125), (-0.15, 0.12))], 1.0)
+        c.shape(lambda x, y: max(back(x, y), crown(x, y) + 1.2), mesh, outline=0)
+        for k in range(3):
+            for j in range(2):
+                q = P(-0.15 + j * 0.05, 0.03 + k * 0.03)
+                c.shape(sd_circle(q[0], q[1], 0.8), mix(mesh, (0, 0, 0), 0.3), outline=0)
+    b = P(0.0, 0.08)
+    c.shape(sd_circle(b[0], b[1], 2.4), badge_col, outline=0.8)
+    c.save(os.path.join(VEHICLES, "hat_" + name + ".png"))
+
+
+def new_driver_looks():
+    for name, style in NEW_DRIVER_STYLES.items():
+        driver_style(name, style)
+    cap_like("truckerCap", (0.78, 0.16, 0.14), (0.62, 0.12, 0.10), (1.0, 0.85, 0.2), mesh=(0.95, 0.95, 0.92))
+    cap_like("sailorCap", (0.97, 0.97, 0.98), (0.10, 0.12, 0.16), (0.95, 0.75, 0.2))
 
 
 def ground():

@@ -194,16 +194,40 @@ TEST_F(MainMenuTest, BuyingTheHovercraftWithKeysOpensItsGarage) {
     ASSERT_EQ(menu->current(), menu->carPanel.get());
     auto* list = qe::FindObjectOfType<qx::ScrollRectScript>();
     ASSERT_NE(list, nullptr);
-    input.Key(SDLK_RIGHT);
-    Advance(10, 0.05f);
-    auto* card = dynamic_cast<qx::VehicleButtonScript*>(list->GetSelected());
-    ASSERT_NE(card, nullptr);
-    ASSERT_EQ(card->identifier(), "hovercraft");
-    EXPECT_TRUE(list->priceTag->tag->activeSelf()) << "a vehicle on sale shows its price";
-    EXPECT_EQ(list->priceTag->text->text, "25,000");
-    EXPECT_TRUE(list->selectButton->activeSelf()) << "affordable";
+    // The cards, cheapest first: the owned free car, then each vehicle on sale
+    // locked, with its price.
+    const struct {
+        const char* id;
+        const char* price;
+    } cards[] = {{"rusty", nullptr}, {"dirtbike", "18,000"}, {"amphibian", "22,000"}, {"hovercraft", "25,000"},
+                 {"truck", "45,000"}};
+    qx::VehicleButtonScript* card = nullptr;
+    qx::VehicleButtonScript* hovercraft = nullptr;
+    for (const auto& expected : cards) {
+        SCOPED_TRACE(expected.id);
+        if (card) {
+            input.Key(SDLK_RIGHT);
+            Advance(10, 0.05f);
+        }
+        card = dynamic_cast<qx::VehicleButtonScript*>(list->GetSelected());
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->identifier(), expected.id);
+        EXPECT_EQ(card->ownedMark->activeSelf(), expected.price == nullptr);
+        EXPECT_EQ(card->lockIcon->activeSelf(), expected.price != nullptr);
+        EXPECT_EQ(list->priceTag->tag->activeSelf(), expected.price != nullptr) << "a vehicle on sale shows its price";
+        if (expected.price) {
+            EXPECT_EQ(list->priceTag->text->text, expected.price);
+        }
+        EXPECT_TRUE(list->selectButton->activeSelf());
+        if (card->identifier() == "hovercraft") hovercraft = card;
+    }
     input.Key(SDLK_RIGHT);  // the last card takes Right without moving
     EXPECT_EQ(list->GetSelected(), card);
+    for (int n = 0; n < 4 && list->GetSelected() != hovercraft; ++n) {
+        input.Key(SDLK_LEFT);
+        Advance(10, 0.05f);
+    }
+    ASSERT_EQ(list->GetSelected(), hovercraft);
 
     input.Key(SDLK_RETURN);
     ASSERT_TRUE(menu->purchaseAlert->isOpen());

@@ -105,8 +105,10 @@ TEST_F(DressingRoomScenarioTest, KeysPadAndMouseChooseAndBuyLooksThatStaySaved) 
 
     // Down and left to the racer, Return chooses it.
     Tap(SDLK_DOWN);
-    EXPECT_EQ(Focus(), "Style-santa");
+    EXPECT_EQ(Focus(), "Style-racer");
     Tap(SDLK_LEFT);
+    EXPECT_EQ(Focus(), "Style-neon");
+    Tap(SDLK_RIGHT);
     EXPECT_EQ(Focus(), "Style-racer");
     Tap(SDLK_RETURN);
     EXPECT_EQ(GameManager::driveStyle(), "racer");
@@ -115,7 +117,7 @@ TEST_F(DressingRoomScenarioTest, KeysPadAndMouseChooseAndBuyLooksThatStaySaved) 
 
     // The pad's d-pad goes up a row and on to the hats tab; its A button opens it.
     TapPad(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    EXPECT_EQ(Focus(), "Style-classic");
+    EXPECT_EQ(Focus(), "Style-explorer");
     TapPad(SDL_CONTROLLER_BUTTON_DPAD_UP);
     ASSERT_EQ(Focus(), "HeadgearTab");
     TapPad(SDL_CONTROLLER_BUTTON_A);
