@@ -53,4 +53,24 @@ std::optional<ProfileRecord> Identity::Optional(const httplib::Request& request,
     return p;
 }
 
+ProfileBinding Identity::RequireBinding(const httplib::Request& request, Repository& repository) {
+    auto profile = Header(request, "QX-Profile-UUID");
+    auto device = Header(request, "QX-Device-UUID");
+    if (!profile || !device) throw HttpError(401, "identity required");
+    auto b = repository.BindingByUuid(*profile);
+    if (!b) throw HttpError(401, "unknown profile");
+    if (b->device != *device) throw HttpError(403, "the profile belongs to another device");
+    return *b;
+}
+
+std::optional<ProfileBinding> Identity::OptionalBinding(const httplib::Request& request, Repository& repository) {
+    if (!request.has_header("QX-Profile-UUID") && !request.has_header("QX-Device-UUID")) return std::nullopt;
+    auto profile = Header(request, "QX-Profile-UUID");
+    if (!profile) return std::nullopt;
+    auto b = repository.BindingByUuid(*profile);
+    if (!b) return std::nullopt;  // a player the server does not know yet
+    if (b->device != Header(request, "QX-Device-UUID")) throw HttpError(403, "the profile belongs to another device");
+    return b;
+}
+
 }  // namespace qxs

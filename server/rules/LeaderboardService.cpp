@@ -21,6 +21,11 @@ void LeaderboardService::Invalidate(const std::string& level) {
         it = cache_.erase(it);
 }
 
+void LeaderboardService::InvalidateAll() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
 std::vector<BoardRow> LeaderboardService::Top(const std::string& level, Repository::Scope scope, const std::string& key) {
     // Friends boards differ per viewer and are read fresh.
     if (scope == Repository::Scope::Friends || ttl_.count() <= 0) return repository_.Board(level, scope, key, rows_);
@@ -38,7 +43,7 @@ std::vector<BoardRow> LeaderboardService::Top(const std::string& level, Reposito
 }
 
 nlohmann::json LeaderboardService::Answer(const std::string& level, const std::string& scopeName,
-                                          const std::optional<ProfileRecord>& viewer, const std::string& ghostBase) {
+                                          const std::optional<ProfileBinding>& viewer, const std::string& ghostBase) {
     auto scope = *ParseScope(scopeName);
     std::string key;
     if (scope == Repository::Scope::Country) key = viewer ? viewer->country : std::string();
@@ -46,12 +51,29 @@ nlohmann::json LeaderboardService::Answer(const std::string& level, const std::s
     std::vector<BoardRow> rows =
         scope == Repository::Scope::Country && key.empty() ? std::vector<BoardRow>{} : Top(level, scope, key);
 
+    // The viewer's own row and global rank: taken from the boards read for
+    // this answer when he is on them (the same ranking, one snapshot), else
+    // asked of the database.
+    auto listed = [&](const std::vector<BoardRow>& board) -> std::optional<BoardRow> {
+        for (const BoardRow& r : board)
+            if (r.profile == viewer->id) return r;
+        return std::nullopt;
+    };
     std::optional<BoardRow> own;
     int64_t globalRank = 0;
     if (viewer) {
-        own = repository_.BestRide(level, viewer->id);
-        if (own) globalRank = own->rank;
-        if (own && scope != Repository::Scope::Global) own->rank = repository_.ScopeRank(level, scope, key, viewer->id);
+        own = listed(rows);
+        if (own && scope == Repository::Scope::Global) {
+            globalRank = own->rank;
+        } else if (own) {
+            auto global = listed(Top(level, Repository::Scope::Global, {}));
+            auto best = global ? global : repository_.BestRide(level, viewer->id);
+            globalRank = best ? best->rank : 0;
+        } else {
+            own = repository_.BestRide(level, viewer->id);
+            if (own) globalRank = own->rank;
+            if (own && scope != Repository::Scope::Global) own->rank = repository_.ScopeRank(level, scope, key, viewer->id);
+        }
     }
     nlohmann::json list = nlohmann::json::array();
     bool ownListed = false;

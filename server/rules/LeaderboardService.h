@@ -20,9 +20,11 @@ public:
     LeaderboardService(Repository& repository, int64_t rows, double cacheSeconds);
 
     // `ghostBase` is put before "/ghosts/<ride>" in ghost URLs.
-    nlohmann::json Answer(const std::string& level, const std::string& scope, const std::optional<ProfileRecord>& viewer,
+    nlohmann::json Answer(const std::string& level, const std::string& scope, const std::optional<ProfileBinding>& viewer,
                           const std::string& ghostBase);
     void Invalidate(const std::string& level);
+    // Drops every cached board (a name or picture shown on them changed).
+    void InvalidateAll();
     static std::optional<Repository::Scope> ParseScope(const std::string& scope);
 
 private:

@@ -18,6 +18,7 @@ public:
     ~SqliteDatabase() override;
     std::shared_ptr<SqlConnection> Acquire() override;
     std::string Dialect() const override { return "sqlite"; }
+    bool SingleProcess() const override { return true; }
 
 private:
     std::filesystem::path file_;
