@@ -22,7 +22,8 @@ void RideRoutes::Register(Router& r) {
               [this](const httplib::Request& q, httplib::Response& s) { UploadGhost(q, s); });
     r.GetRaw(R"(/ghosts/([0-9a-fA-F-]{36}))",
              [this](const httplib::Request& q, httplib::Response& s) { DownloadGhost(q, s); });
-    r.Get(R"(/leaderboards/([^/]+)/([^/]+))", [this](const httplib::Request& q) { return Leaderboard(q); }, false);
+    r.GetRaw(R"(/leaderboards/([^/]+)/([^/]+))",
+             [this](const httplib::Request& q, httplib::Response& s) { Leaderboard(q, s); });
     r.Delete(R"(/flags/([^/]+))", [this](const httplib::Request& q) { return DeleteFlag(q); });
 }
 
@@ -158,14 +159,15 @@ void RideRoutes::DownloadGhost(const httplib::Request& q, httplib::Response& s) 
     s.set_content(std::string(bytes->begin(), bytes->end()), "application/binary");
 }
 
-nlohmann::json RideRoutes::Leaderboard(const httplib::Request& q) {
+void RideRoutes::Leaderboard(const httplib::Request& q, httplib::Response& s) {
     std::string level = q.matches[1];
     std::string scope = q.matches[2];
     if (!InputRules::IsIdentifier(level) || !LeaderboardService::ParseScope(scope))
         throw HttpError(404, "no such leaderboard");
     auto viewer = Identity::OptionalBinding(q, ctx_.repository);
     if (scope == "friends" && !viewer) throw HttpError(401, "identity required");
-    return ctx_.leaderboards.Answer(level, scope, viewer, PublicBase(q, ctx_.config, ctx_.tls));
+    s.status = 200;
+    s.set_content(ctx_.leaderboards.Answer(level, scope, viewer, PublicBase(q, ctx_.config, ctx_.tls)), "application/json");
 }
 
 nlohmann::json RideRoutes::DeleteFlag(const httplib::Request& q) {

@@ -384,8 +384,10 @@ TEST_P(ServerProtocol, TheOwnRowMatchesTheDatabaseWhileBoardsAreInMemory) {
     // Global first, so the country read finds the global board in memory.
     Answer global = Call("GET", "/leaderboards/forest01/global", gb2);
     EXPECT_EQ(global.body["rows"][2]["rank"], 3);
+    EXPECT_EQ(global.raw, global.body.dump()) << "the text is a plain compact dump";
     Answer country = Call("GET", "/leaderboards/forest01/country", gb2);
     ASSERT_EQ(country.body["rows"].size(), 2u);
+    EXPECT_EQ(country.raw, country.body.dump());
     EXPECT_EQ(country.body["rows"][1]["rank"], 2) << "ranked within the country";
     EXPECT_EQ(country.body["rows"][1]["highlighted"], true);
     EXPECT_EQ(country.body["rank"]["rank"], 3) << "the level's rank stays the global one";
