@@ -63,14 +63,23 @@ ProfileBinding Identity::RequireBinding(const httplib::Request& request, Reposit
     return *b;
 }
 
-std::optional<ProfileBinding> Identity::OptionalBinding(const httplib::Request& request, Repository& repository) {
+namespace {
+template <typename Read>
+std::optional<ProfileBinding> OptionalOf(const httplib::Request& request, Read read) {
     if (!request.has_header("QX-Profile-UUID") && !request.has_header("QX-Device-UUID")) return std::nullopt;
-    auto profile = Header(request, "QX-Profile-UUID");
+    auto profile = Identity::Header(request, "QX-Profile-UUID");
     if (!profile) return std::nullopt;
-    auto b = repository.BindingByUuid(*profile);
+    auto b = read(*profile);
     if (!b) return std::nullopt;  // a player the server does not know yet
-    if (b->device != Header(request, "QX-Device-UUID")) throw HttpError(403, "the profile belongs to another device");
+    if (b->device != Identity::Header(request, "QX-Device-UUID"))
+        throw HttpError(403, "the profile belongs to another device");
     return b;
+}
+}  // namespace
+
+std::optional<ProfileBinding> Identity::OptionalBindingWithScore(const httplib::Request& request, Repository& repository,
+                                                                 const std::string& level) {
+    return OptionalOf(request, [&](const std::string& uuid) { return repository.BindingWithScore(uuid, level); });
 }
 
 }  // namespace qxs

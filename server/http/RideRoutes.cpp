@@ -164,7 +164,7 @@ void RideRoutes::Leaderboard(const httplib::Request& q, httplib::Response& s) {
     std::string scope = q.matches[2];
     if (!InputRules::IsIdentifier(level) || !LeaderboardService::ParseScope(scope))
         throw HttpError(404, "no such leaderboard");
-    auto viewer = Identity::OptionalBinding(q, ctx_.repository);
+    auto viewer = Identity::OptionalBindingWithScore(q, ctx_.repository, level);
     if (scope == "friends" && !viewer) throw HttpError(401, "identity required");
     s.status = 200;
     s.set_content(ctx_.leaderboards.Answer(level, scope, viewer, PublicBase(q, ctx_.config, ctx_.tls)), "application/json");

@@ -113,12 +113,8 @@ std::string LeaderboardService::Answer(const std::string& level, const std::stri
     list += ']';
 
     std::optional<nlohmann::json> rank;
-    if (viewer) {
-        auto scores = repository_.Scores(viewer->id, level);
-        if (auto it = scores.find(level); it != scores.end() && own) {
-            rank = {{"rank", globalRank}, {"flag", it->second.seenRank > 0 && globalRank > it->second.seenRank}};
-        }
-    }
+    if (viewer && viewer->hasScore && own)
+        rank = {{"rank", globalRank}, {"flag", viewer->seenRank > 0 && globalRank > viewer->seenRank}};
 
     // The ghost to race: the ride just ahead of the viewer's own; for a
     // viewer without a ride the last row shown; for the leader his own best.

@@ -20,6 +20,7 @@ class LeaderboardService {
 public:
     LeaderboardService(Repository& repository, int64_t rows, double cacheSeconds);
 
+    // `viewer` comes with his score of the level (Repository::BindingWithScore).
     // The answer as JSON text (what nlohmann::json's compact dump would give).
     // `ghostBase` is put before "/ghosts/<ride>" in ghost URLs.
     std::string Answer(const std::string& level, const std::string& scope, const std::optional<ProfileBinding>& viewer,

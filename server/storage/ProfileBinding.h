@@ -12,6 +12,10 @@ struct ProfileBinding {
     std::string uuid;
     std::optional<std::string> device;
     std::string country;
+    // With BindingByUuid's `level`: whether the player has a best score of
+    // it, and the rank he last saw there.
+    bool hasScore = false;
+    int64_t seenRank = 0;
 };
 
 }  // namespace qxs

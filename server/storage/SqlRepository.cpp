@@ -138,6 +138,20 @@ bool InsertRideOn(SqlConnection& conn, const RideRecord& r) {
 SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database)
     : db_(std::move(database)), cacheBindings_(db_->SingleProcess()) {}
 
+std::optional<ProfileBinding> SqlRepository::BindingWithScore(const std::string& uuid, const std::string& level) {
+    auto c = db_->Acquire();
+    auto r = c->Run(
+        "SELECT p.id, p.device, p.country, s.seen_rank FROM profiles p LEFT JOIN scores s ON s.profile = p.id AND "
+        "s.level = $2 WHERE p.uuid = $1",
+        {uuid, level});
+    if (r.empty()) return std::nullopt;
+    ProfileBinding b{r.Int(0, 0), uuid, std::nullopt, r.Text(0, 2)};
+    if (!r.IsNull(0, 1)) b.device = r.Text(0, 1);
+    b.hasScore = !r.IsNull(0, 3);
+    if (b.hasScore) b.seenRank = r.Int(0, 3);
+    return b;
+}
+
 std::optional<ProfileBinding> SqlRepository::BindingByUuid(const std::string& uuid) {
     uint64_t generation = 0;
     if (cacheBindings_) {

@@ -17,6 +17,7 @@ public:
     std::optional<ProfileRecord> ProfileByUuid(const std::string& uuid) override;
     std::optional<ProfileRecord> ProfileById(int64_t id) override;
     std::optional<ProfileBinding> BindingByUuid(const std::string& uuid) override;
+    std::optional<ProfileBinding> BindingWithScore(const std::string& uuid, const std::string& level) override;
     std::optional<ProfileRecord> ProfileByInvite(const std::string& invite) override;
     std::optional<int64_t> CreateProfile(const ProfileRecord& profile) override;
     void SaveProfile(const ProfileRecord& profile) override;
