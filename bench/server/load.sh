@@ -5,7 +5,7 @@
 # Usage: bench/server/load.sh [seconds per run]   (build the release preset first)
 # The server gets the 4 least busy cores (sampled at start), wrk the next 4,
 # PostgreSQL the next 3; SERVER_CPUS, WRK_CPUS, PG_CPUS override them and
-# QX_SERVER_BIN the binary. The per-address rate limit is lifted.
+# QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL. The per-address rate limit is lifted.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-5}
@@ -98,7 +98,9 @@ bench() {  # label ports...
 echo "quarrix-server on cores $server_cpus, wrk on $wrk_cpus, PostgreSQL on $pg_cpus; $secs s per run; load $(cut -d' ' -f1-3 /proc/loadavg)"
 p=$(free_port); start_server "$p" ""; bench "SQLite, 1 process:" "$p"
 
-if [ -x /usr/lib/postgresql/15/bin/initdb ]; then
+if [ "${QX_LOAD_ONLY:-}" = sqlite ]; then
+  :
+elif [ -x /usr/lib/postgresql/15/bin/initdb ]; then
   [ "$(id -u)" -eq 0 ] && pg_user=postgres && mkdir -p "$work/pg" && chown postgres "$work" "$work/pg"
   ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/initdb -D "$work/pg" -U postgres -A trust --no-sync >/dev/null
   pgport=$(free_port)
