@@ -48,6 +48,15 @@ struct ServerConfig {
     int64_t maxStateGems = 50;
     // Seconds a leaderboard answer may be served from memory.
     double leaderboardCacheSeconds = 1.0;
+    // Requests per second and burst allowed to one client address (429 with
+    // Retry-After beyond them); a rate of 0 turns the limit off.
+    double rateLimitPerSecond = 50;
+    double rateLimitBurst = 200;
+    // Worker threads; an open keep-alive connection holds one while it waits.
+    int64_t workerThreads = 256;
+    // Seconds an idle keep-alive connection stays open, and requests it may carry.
+    int64_t keepAliveSeconds = 5;
+    int64_t keepAliveRequests = 10000;
     // Base address put in front of ghost file paths ("" = the request's Host).
     std::string publicUrl;
 

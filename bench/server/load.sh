@@ -3,10 +3,13 @@
 # reports per second at 64 and 256 connections, p50/p99 latency, on SQLite,
 # on PostgreSQL, and on four processes sharing one PostgreSQL database.
 # Usage: bench/server/load.sh [seconds per run]   (build the release preset first)
+# The server gets the 4 least busy cores (sampled at start), wrk the next 4,
+# PostgreSQL the next 3; SERVER_CPUS, WRK_CPUS, PG_CPUS override them and
+# QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL. The per-address rate limit is lifted.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-5}
-bin=build/release/server/quarrix-server
+bin=${QX_SERVER_BIN:-build/release/server/quarrix-server}
 here=bench/server
 work=$(mktemp -d /tmp/qx-load-XXXXXX)
 pids=()
@@ -19,9 +22,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Cores ordered by idle time over one second, most idle first.
+idle_cores() {
+  python3 - <<'PY'
+import time
+def sample():
+    out = {}
+    for line in open("/proc/stat"):
+        f = line.split()
+        if f[0].startswith("cpu") and f[0] != "cpu":
+            v = list(map(int, f[1:]))
+            out[int(f[0][3:])] = (v[3] + v[4], sum(v))
+    return out
+a = sample(); time.sleep(1); b = sample()
+share = {c: (b[c][0] - a[c][0]) / max(1, b[c][1] - a[c][1]) for c in b}
+print(" ".join(str(c) for c in sorted(share, key=lambda c: -share[c])))
+PY
+}
+read -r -a order < <(idle_cores)
+join() { local IFS=,; echo "$*"; }
+server_cpus=${SERVER_CPUS:-$(join "${order[@]:0:4}")}
+wrk_cpus=${WRK_CPUS:-$(join "${order[@]:4:4}")}
+pg_cpus=${PG_CPUS:-$(join "${order[@]:8:3}")}
+echo '{"rateLimitPerSecond": 0}' >"$work/config.json"
+
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 start_server() {  # port database
-  taskset -c 4-7 "$bin" --listen "127.0.0.1:$1" --data-dir "$work/data$1" ${2:+--database "$2"} 2>/dev/null &
+  taskset -c "$server_cpus" "$bin" --listen "127.0.0.1:$1" --data-dir "$work/data$1" --config "$work/config.json" \
+    ${2:+--database "$2"} 2>/dev/null &
   pids+=($!)
   for _ in $(seq 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return; sleep 0.05; done
   echo "server on port $1 did not start" >&2; exit 1
@@ -38,7 +66,8 @@ for f in files:
     m = re.search(r"50%\s+([\d.]+)(us|ms|s)", t); p50.append(ms(*m.groups()))
     m = re.search(r"99%\s+([\d.]+)(us|ms|s)", t); p99.append(ms(*m.groups()))
     m = re.search(r"Non-2xx or 3xx responses: (\d+)", t); errors += int(m.group(1)) if m else 0
-print(f"{label:<42} {rps:>10.0f} req/s   p50 {max(p50):6.2f} ms   p99 {max(p99):6.2f} ms   non-2xx {errors}")
+load = open("/proc/loadavg").read().split()[0]
+print(f"{label:<42} {rps:>10.0f} req/s   p50 {max(p50):6.2f} ms   p99 {max(p99):6.2f} ms   non-2xx {errors}   load {load}")
 PY
 }
 run() {  # label connections kind ports...
@@ -47,10 +76,10 @@ run() {  # label connections kind ports...
   for port in "$@"; do
     local out="$work/wrk-$port-$kind-$conns.txt"
     if [ "$kind" = board ]; then
-      taskset -c 8-11 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
+      taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
         "http://127.0.0.1:$port/leaderboards/forest01/global" >"$out" &
     else
-      taskset -c 8-11 wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
+      taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
     fi
     outs+=("$out")
   done
@@ -66,14 +95,16 @@ bench() {  # label ports...
   for c in 64 256; do run "$label ride reports, $c conns" $c ride "$@"; done
 }
 
-echo "quarrix-server on cores 4-7, wrk on 8-11, PostgreSQL on 12-14; $secs s per run"
+echo "quarrix-server on cores $server_cpus, wrk on $wrk_cpus, PostgreSQL on $pg_cpus; $secs s per run; load $(cut -d' ' -f1-3 /proc/loadavg)"
 p=$(free_port); start_server "$p" ""; bench "SQLite, 1 process:" "$p"
 
-if [ -x /usr/lib/postgresql/15/bin/initdb ]; then
+if [ "${QX_LOAD_ONLY:-}" = sqlite ]; then
+  :
+elif [ -x /usr/lib/postgresql/15/bin/initdb ]; then
   [ "$(id -u)" -eq 0 ] && pg_user=postgres && mkdir -p "$work/pg" && chown postgres "$work" "$work/pg"
   ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/initdb -D "$work/pg" -U postgres -A trust --no-sync >/dev/null
   pgport=$(free_port)
-  taskset -c 12-14 ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -l "$work/pg/log" -w \
+  taskset -c "$pg_cpus" ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -l "$work/pg/log" -w \
     -o "-p $pgport -k $work -c listen_addresses=127.0.0.1 -c max_connections=400" start >/dev/null
   for db in one four; do psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE $db" >/dev/null; done
   p=$(free_port); start_server "$p" "postgresql://postgres@127.0.0.1:$pgport/one"; bench "PostgreSQL, 1 process:" "$p"

@@ -7,6 +7,7 @@
 
 #include "server/ServerContext.h"
 #include "server/http/ProfileRoutes.h"
+#include "server/http/RateLimiter.h"
 #include "server/http/RideRoutes.h"
 #include "server/http/Router.h"
 #include "server/http/SocialRoutes.h"
@@ -32,13 +33,20 @@ GameServer::GameServer(Repository& repository, ServerConfig config, const std::s
     // Small answers go out at once (no Nagle delay), and each keep-alive
     // connection holds a worker while open, so the pool is sized for many.
     http_->set_tcp_nodelay(true);
-    http_->new_task_queue = [] { return new httplib::ThreadPool(256); };
-    http_->set_keep_alive_timeout(5);
+    size_t workers = static_cast<size_t>(config_.workerThreads);
+    http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    http_->set_keep_alive_timeout(static_cast<time_t>(config_.keepAliveSeconds));
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
-    http_->set_keep_alive_max_count(10000);
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http_->set_keep_alive_max_count(static_cast<size_t>(config_.keepAliveRequests));
+    limiter_ = std::make_unique<RateLimiter>(config_.rateLimitPerSecond, config_.rateLimitBurst);
+    http_->set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& s) {
         requestStart = std::chrono::steady_clock::now();
+        if (int64_t wait = limiter_->Take(q.remote_addr, requestStart)) {
+            s.set_header("Retry-After", std::to_string(wait));
+            Router::SendJson(s, {{"error", {{"title", "Too many requests"}, {"messages", {"Try again later."}}}}}, 429);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     // Method, path (no query, no headers, no body: tokens never reach the log), status, time.

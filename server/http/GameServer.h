@@ -14,6 +14,7 @@ namespace qxs {
 
 class AuthProvider;
 class LeaderboardService;
+class RateLimiter;
 struct ServerContext;
 
 // The HTTP front: the API under /api/simple, leaderboards under
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<AuthProvider> auth_;
     std::unique_ptr<LeaderboardService> leaderboards_;
     std::unique_ptr<ServerContext> context_;
+    std::unique_ptr<RateLimiter> limiter_;
     std::vector<std::shared_ptr<void>> routes_;  // the handlers refer to them
 };
 

@@ -53,4 +53,33 @@ std::optional<ProfileRecord> Identity::Optional(const httplib::Request& request,
     return p;
 }
 
+ProfileBinding Identity::RequireBinding(const httplib::Request& request, Repository& repository) {
+    auto profile = Header(request, "QX-Profile-UUID");
+    auto device = Header(request, "QX-Device-UUID");
+    if (!profile || !device) throw HttpError(401, "identity required");
+    auto b = repository.BindingByUuid(*profile);
+    if (!b) throw HttpError(401, "unknown profile");
+    if (b->device != *device) throw HttpError(403, "the profile belongs to another device");
+    return *b;
+}
+
+namespace {
+template <typename Read>
+std::optional<ProfileBinding> OptionalOf(const httplib::Request& request, Read read) {
+    if (!request.has_header("QX-Profile-UUID") && !request.has_header("QX-Device-UUID")) return std::nullopt;
+    auto profile = Identity::Header(request, "QX-Profile-UUID");
+    if (!profile) return std::nullopt;
+    auto b = read(*profile);
+    if (!b) return std::nullopt;  // a player the server does not know yet
+    if (b->device != Identity::Header(request, "QX-Device-UUID"))
+        throw HttpError(403, "the profile belongs to another device");
+    return b;
+}
+}  // namespace
+
+std::optional<ProfileBinding> Identity::OptionalBindingWithScore(const httplib::Request& request, Repository& repository,
+                                                                 const std::string& level) {
+    return OptionalOf(request, [&](const std::string& uuid) { return repository.BindingWithScore(uuid, level); });
+}
+
 }  // namespace qxs

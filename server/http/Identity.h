@@ -22,6 +22,12 @@ public:
     static ProfileRecord Require(const httplib::Request& request, Repository& repository);
     // Like Require when identity headers are sent; none when they are not.
     static std::optional<ProfileRecord> Optional(const httplib::Request& request, Repository& repository);
+    // The checks of Require on the profile's binding alone, for requests
+    // that need no more of the profile (it may be served from memory).
+    static ProfileBinding RequireBinding(const httplib::Request& request, Repository& repository);
+    // Like Optional, read fresh with the player's score of `level`.
+    static std::optional<ProfileBinding> OptionalBindingWithScore(const httplib::Request& request, Repository& repository,
+                                                                  const std::string& level);
     static bool IsGuid(const std::string& text);
     static std::string NormalGuid(const std::string& text);  // "" when not a GUID
 };

@@ -163,6 +163,7 @@ nlohmann::json ProfileRoutes::Auth(const httplib::Request& q) {
 
 nlohmann::json ProfileRoutes::Profile(const httplib::Request& q) {
     ProfileRecord p = Identity::Require(q, ctx_.repository);
+    const ProfileRecord before = p;
     JsonBody body = JsonBody::Parse(q, ctx_.config.jsonBodyLimit);
     if (body.Has("name")) {
         std::string nick = body.String("name");
@@ -174,7 +175,10 @@ nlohmann::json ProfileRoutes::Profile(const httplib::Request& q) {
         if (!InputRules::IsAvatar(avatar)) throw HttpError(400, "unknown avatar");
         p.avatar = avatar;
     }
+    bool shown = p.nick != before.nick || p.avatar != before.avatar;
     ctx_.repository.SaveProfile(p);
+    // Boards in memory show the old name or picture; the next read rebuilds them.
+    if (shown) ctx_.leaderboards.InvalidateAll();
     return {{"profile", ResponseSections::Profile(p)}};
 }
 

@@ -22,7 +22,8 @@ void RideRoutes::Register(Router& r) {
               [this](const httplib::Request& q, httplib::Response& s) { UploadGhost(q, s); });
     r.GetRaw(R"(/ghosts/([0-9a-fA-F-]{36}))",
              [this](const httplib::Request& q, httplib::Response& s) { DownloadGhost(q, s); });
-    r.Get(R"(/leaderboards/([^/]+)/([^/]+))", [this](const httplib::Request& q) { return Leaderboard(q); }, false);
+    r.GetRaw(R"(/leaderboards/([^/]+)/([^/]+))",
+             [this](const httplib::Request& q, httplib::Response& s) { Leaderboard(q, s); });
     r.Delete(R"(/flags/([^/]+))", [this](const httplib::Request& q) { return DeleteFlag(q); });
 }
 
@@ -38,12 +39,12 @@ std::string RideRoutes::PublicBase(const httplib::Request& q, const ServerConfig
 }
 
 nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
-    ProfileRecord p = Identity::Require(q, ctx_.repository);
+    ProfileBinding me = Identity::RequireBinding(q, ctx_.repository);
     JsonBody body = JsonBody::Parse(q, ctx_.config.jsonBodyLimit);
     RideRecord ride;
     ride.uuid = Identity::NormalGuid(body.RequiredString("uuid"));
     if (ride.uuid.empty()) throw HttpError(400, "\"uuid\" must be a GUID");
-    ride.profile = p.id;
+    ride.profile = me.id;
     ride.level = body.RequiredString("level");
     InputRules::RequireIdentifier(ride.level, "the level");
     ride.world = body.String("world");
@@ -74,12 +75,12 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
     std::optional<DuelRecord> duel;
     if (!ride.duel.empty()) {
         duel = ctx_.repository.DuelByUuid(ride.duel);
-        bool side = duel && (duel->challenger == p.id || duel->opponent == p.id);
+        bool side = duel && (duel->challenger == me.id || duel->opponent == me.id);
         if (!side) throw HttpError(403, "not a duel of this player");
         if (duel->level != ride.level) throw HttpError(400, "the ride is not on the duel's level");
     }
 
-    auto best = ctx_.repository.BestRide(ride.level, p.id);
+    auto best = ctx_.repository.BestRide(ride.level, me.id);
     bool improves = !best || ride.distance > best->distance || (ride.distance == best->distance && ride.time < best->time);
     bool upload = improves || duel.has_value();
     ride.status = upload ? RideStatus::AwaitingGhost : RideStatus::Kept;
@@ -96,25 +97,25 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
     if (!ctx_.repository.RecordRide(ride, score, coins, ServerClock::Now() - ctx_.config.ghostDeadlineSeconds)) {
         // The same report again: answered as before, nothing is counted twice.
         auto existing = ctx_.repository.RideByUuid(ride.uuid);
-        if (!existing || existing->profile != p.id) throw HttpError(409, "the ride identifier is taken");
+        if (!existing || existing->profile != me.id) throw HttpError(409, "the ride identifier is taken");
         upload = existing->status == RideStatus::AwaitingGhost;
     } else if (duel) {
         // A duel ride is attached to the player's side of the duel.
-        bool challenger = duel->challenger == p.id;
+        bool challenger = duel->challenger == me.id;
         std::string& slot = challenger ? duel->challengerRide : duel->opponentRide;
         if (!(challenger ? duel->challengerDone : duel->opponentDone)) {
             slot = ride.uuid;
             ctx_.repository.SaveDuel(*duel);
         }
     }
-    p = *ctx_.repository.ProfileById(p.id);
+    ProfileRecord p = *ctx_.repository.ProfileById(me.id);
     return {{"upload", upload},
             {"state", ResponseSections::State(ctx_.repository, p)},
             {"levels", ResponseSections::Levels(ctx_.repository, ctx_.config, p)}};
 }
 
 void RideRoutes::UploadGhost(const httplib::Request& q, httplib::Response& s) {
-    ProfileRecord p = Identity::Require(q, ctx_.repository);
+    ProfileBinding p = Identity::RequireBinding(q, ctx_.repository);
     if (q.body.size() > ctx_.config.ghostBodyLimit) throw HttpError(413, "ghost too large");
     std::string uuid = Identity::NormalGuid(q.matches[1]);
     auto ride = ctx_.repository.RideByUuid(uuid);
@@ -158,14 +159,15 @@ void RideRoutes::DownloadGhost(const httplib::Request& q, httplib::Response& s) 
     s.set_content(std::string(bytes->begin(), bytes->end()), "application/binary");
 }
 
-nlohmann::json RideRoutes::Leaderboard(const httplib::Request& q) {
+void RideRoutes::Leaderboard(const httplib::Request& q, httplib::Response& s) {
     std::string level = q.matches[1];
     std::string scope = q.matches[2];
     if (!InputRules::IsIdentifier(level) || !LeaderboardService::ParseScope(scope))
         throw HttpError(404, "no such leaderboard");
-    auto viewer = Identity::Optional(q, ctx_.repository);
+    auto viewer = Identity::OptionalBindingWithScore(q, ctx_.repository, level);
     if (scope == "friends" && !viewer) throw HttpError(401, "identity required");
-    return ctx_.leaderboards.Answer(level, scope, viewer, PublicBase(q, ctx_.config, ctx_.tls));
+    s.status = 200;
+    s.set_content(ctx_.leaderboards.Answer(level, scope, viewer, PublicBase(q, ctx_.config, ctx_.tls)), "application/json");
 }
 
 nlohmann::json RideRoutes::DeleteFlag(const httplib::Request& q) {

@@ -16,7 +16,7 @@ private:
     nlohmann::json Ride(const httplib::Request& request);
     void UploadGhost(const httplib::Request& request, httplib::Response& response);
     void DownloadGhost(const httplib::Request& request, httplib::Response& response);
-    nlohmann::json Leaderboard(const httplib::Request& request);
+    void Leaderboard(const httplib::Request& request, httplib::Response& response);
     nlohmann::json DeleteFlag(const httplib::Request& request);
 
     ServerContext& ctx_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,18 +20,29 @@ class LeaderboardService {
 public:
     LeaderboardService(Repository& repository, int64_t rows, double cacheSeconds);
 
+    // `viewer` comes with his score of the level (Repository::BindingWithScore).
+    // The answer as JSON text (what nlohmann::json's compact dump would give).
     // `ghostBase` is put before "/ghosts/<ride>" in ghost URLs.
-    nlohmann::json Answer(const std::string& level, const std::string& scope, const std::optional<ProfileRecord>& viewer,
+    std::string Answer(const std::string& level, const std::string& scope, const std::optional<ProfileBinding>& viewer,
                           const std::string& ghostBase);
     void Invalidate(const std::string& level);
+    // Drops every cached board (a name or picture shown on them changed).
+    void InvalidateAll();
     static std::optional<Repository::Scope> ParseScope(const std::string& scope);
 
 private:
-    std::vector<BoardRow> Top(const std::string& level, Repository::Scope scope, const std::string& key);
+    // A board's rows with each row's JSON text (not highlighted), rendered
+    // once for every reader while the board is in memory.
+    struct Board {
+        std::vector<BoardRow> rows;
+        std::vector<std::string> text;
+    };
+    std::shared_ptr<const Board> Top(const std::string& level, Repository::Scope scope, const std::string& key);
+    static std::string RowText(const BoardRow& row, bool highlighted);
 
     struct Entry {
         std::chrono::steady_clock::time_point expires;
-        std::vector<BoardRow> rows;
+        std::shared_ptr<const Board> board;
     };
     Repository& repository_;
     int64_t rows_;

@@ -9,6 +9,7 @@
 #include "server/storage/BoardRow.h"
 #include "server/storage/DuelRecord.h"
 #include "server/storage/FriendRecord.h"
+#include "server/storage/ProfileBinding.h"
 #include "server/storage/ProfileRecord.h"
 #include "server/storage/RideRecord.h"
 #include "server/storage/ScoreRecord.h"
@@ -26,6 +27,11 @@ public:
     // Profiles
     virtual std::optional<ProfileRecord> ProfileByUuid(const std::string& uuid) = 0;
     virtual std::optional<ProfileRecord> ProfileById(int64_t id) = 0;
+    // The profile's binding; may come from memory, but never from before
+    // a SaveProfile of it that has returned.
+    virtual std::optional<ProfileBinding> BindingByUuid(const std::string& uuid) = 0;
+    // The binding read fresh together with the player's score of `level`, in one query.
+    virtual std::optional<ProfileBinding> BindingWithScore(const std::string& uuid, const std::string& level) = 0;
     virtual std::optional<ProfileRecord> ProfileByInvite(const std::string& invite) = 0;
     // Stores a new profile with its uuid, invite and balances; returns its id,
     // or none when the uuid or invite is taken.

@@ -14,6 +14,9 @@ public:
     virtual std::shared_ptr<SqlConnection> Acquire() = 0;
     // "sqlite" or "postgres": picks the migration set.
     virtual std::string Dialect() const = 0;
+    // True when no other process writes this database (a SQLite file is
+    // served by one process); false where several servers share it.
+    virtual bool SingleProcess() const = 0;
 };
 
 }  // namespace qxs

@@ -135,7 +135,49 @@ bool InsertRideOn(SqlConnection& conn, const RideRecord& r) {
 
 }  // namespace
 
-SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database) : db_(std::move(database)) {}
+SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database)
+    : db_(std::move(database)), cacheBindings_(db_->SingleProcess()) {}
+
+std::optional<ProfileBinding> SqlRepository::BindingWithScore(const std::string& uuid, const std::string& level) {
+    auto c = db_->Acquire();
+    auto r = c->Run(
+        "SELECT p.id, p.device, p.country, s.seen_rank FROM profiles p LEFT JOIN scores s ON s.profile = p.id AND "
+        "s.level = $2 WHERE p.uuid = $1",
+        {uuid, level});
+    if (r.empty()) return std::nullopt;
+    ProfileBinding b{r.Int(0, 0), uuid, std::nullopt, r.Text(0, 2)};
+    if (!r.IsNull(0, 1)) b.device = r.Text(0, 1);
+    b.hasScore = !r.IsNull(0, 3);
+    if (b.hasScore) b.seenRank = r.Int(0, 3);
+    return b;
+}
+
+std::optional<ProfileBinding> SqlRepository::BindingByUuid(const std::string& uuid) {
+    uint64_t generation = 0;
+    if (cacheBindings_) {
+        std::shared_lock lock(bindingMutex_);
+        if (auto it = bindings_.find(uuid); it != bindings_.end()) return it->second;
+        generation = bindingGeneration_;
+    }
+    std::optional<ProfileBinding> binding;
+    {
+        auto c = db_->Acquire();
+        auto r = c->Run("SELECT id, device, country FROM profiles WHERE uuid = $1", {uuid});
+        if (r.empty()) return std::nullopt;  // unknown profiles are not remembered: they may be created any time
+        binding = ProfileBinding{r.Int(0, 0), uuid, std::nullopt, r.Text(0, 2)};
+        if (!r.IsNull(0, 1)) binding->device = r.Text(0, 1);
+    }
+    if (cacheBindings_) {
+        // A rebinding write that finished while the row was being read may
+        // have been missed by it: then the answer is used once, not kept.
+        std::unique_lock lock(bindingMutex_);
+        if (generation == bindingGeneration_) {
+            if (bindings_.size() >= 200000) bindings_.clear();
+            bindings_.emplace(uuid, *binding);
+        }
+    }
+    return binding;
+}
 
 std::optional<ProfileRecord> SqlRepository::OneProfile(const char* where, const SqlValue& key) {
     auto c = db_->Acquire();
@@ -172,6 +214,14 @@ void SqlRepository::SaveProfile(const ProfileRecord& p) {
         "WHERE id = $1",
         {p.id, OptText(p.device), p.nick, p.avatar, p.country, p.style, p.headgear, p.coinDoublerValid, p.language,
          p.preferences, p.msgService, p.msgToken, Now()});
+    if (cacheBindings_) {
+        // After the write: a binding read from before it is dropped, and one
+        // being read meanwhile is not kept (the generation moved on).
+        std::unique_lock lock(bindingMutex_);
+        ++bindingGeneration_;
+        if (p.uuid.empty()) bindings_.clear();
+        else bindings_.erase(p.uuid);
+    }
 }
 
 bool SqlRepository::ChangeVehicles(int64_t profile, const std::string& expected, const std::string& updated,

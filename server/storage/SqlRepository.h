@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 
 #include "server/storage/Repository.h"
 #include "server/storage/SqlDatabase.h"
@@ -13,6 +16,8 @@ public:
 
     std::optional<ProfileRecord> ProfileByUuid(const std::string& uuid) override;
     std::optional<ProfileRecord> ProfileById(int64_t id) override;
+    std::optional<ProfileBinding> BindingByUuid(const std::string& uuid) override;
+    std::optional<ProfileBinding> BindingWithScore(const std::string& uuid, const std::string& level) override;
     std::optional<ProfileRecord> ProfileByInvite(const std::string& invite) override;
     std::optional<int64_t> CreateProfile(const ProfileRecord& profile) override;
     void SaveProfile(const ProfileRecord& profile) override;
@@ -70,6 +75,12 @@ private:
     std::optional<DuelRecord> OneDuel(SqlConnection& c, const std::string& sql, const std::vector<SqlValue>& params);
 
     std::shared_ptr<SqlDatabase> db_;
+    // Bindings read before, kept only where this process is the database's
+    // only writer (another process could rebind a profile unseen).
+    bool cacheBindings_;
+    std::shared_mutex bindingMutex_;
+    uint64_t bindingGeneration_ = 0;  // bumped by every rebinding write
+    std::unordered_map<std::string, ProfileBinding> bindings_;
 };
 
 }  // namespace qxs

@@ -338,6 +338,71 @@ TEST_P(ServerProtocol, ResetGivesANewDeviceAndAFreshStart) {
     EXPECT_TRUE(fresh.body["state"]["scores"].empty());
 }
 
+TEST_P(ServerProtocol, ARebindingShutsTheOldDeviceOutAtOnce) {
+    // Rides and board reads remember a profile's device; every rebinding
+    // must reach that memory before its answer goes out.
+    Player p;
+    ASSERT_EQ(Start(p).status, 200);
+    auto warm = [&](const Player& who) {
+        RideWithGhost(who, 120, 12);
+        EXPECT_EQ(Call("GET", "/leaderboards/forest01/global", who).status, 200);
+    };
+    auto refused = [&](const Player& old, const char* after) {
+        std::string uuid = qe::Guid::NewGuid().ToString();
+        EXPECT_EQ(Call("POST", "/ride", old, Ride(uuid, 130, 12)).status, 403) << after;
+        EXPECT_EQ(Call("GET", "/leaderboards/forest01/global", old).status, 403) << after;
+    };
+    warm(p);
+    Player old = p;
+    Answer reset = Call("POST", "/reset", p, {{"state", nlohmann::json::object()}});
+    ASSERT_EQ(reset.status, 200);
+    p.device = reset.body["device"];
+    refused(old, "after a reset");
+    warm(p);
+
+    // Recovery on a third device moves the profile again.
+    Player moved;
+    Answer recovered = Call("POST", "/start", moved,
+                            {{"recover", {{"profile", p.profile}, {"device", p.device}}}, {"state", nlohmann::json::object()}});
+    ASSERT_EQ(recovered.status, 200);
+    ASSERT_EQ(recovered.body["profile"]["uuid"], p.profile);
+    moved.profile = p.profile;
+    refused(p, "after a recovery");
+    warm(moved);
+}
+
+TEST_P(ServerProtocol, TheOwnRowMatchesTheDatabaseWhileBoardsAreInMemory) {
+    Player gb1, gb2, de;
+    ASSERT_EQ(Start(gb1).status, 200);
+    ASSERT_EQ(Start(gb2).status, 200);
+    Answer started = Call("POST", "/start", de, {{"preferredLanguage", "de-DE"}, {"state", nlohmann::json::object()}});
+    ASSERT_EQ(started.status, 200);
+    de.profile = started.body["profile"]["uuid"];
+    RideWithGhost(de, 500, 30);
+    RideWithGhost(gb1, 400, 30);
+    RideWithGhost(gb2, 300, 30);
+    // Global first, so the country read finds the global board in memory.
+    Answer global = Call("GET", "/leaderboards/forest01/global", gb2);
+    EXPECT_EQ(global.body["rows"][2]["rank"], 3);
+    EXPECT_EQ(global.raw, global.body.dump()) << "the text is a plain compact dump";
+    Answer country = Call("GET", "/leaderboards/forest01/country", gb2);
+    ASSERT_EQ(country.body["rows"].size(), 2u);
+    EXPECT_EQ(country.raw, country.body.dump());
+    EXPECT_EQ(country.body["rows"][1]["rank"], 2) << "ranked within the country";
+    EXPECT_EQ(country.body["rows"][1]["highlighted"], true);
+    EXPECT_EQ(country.body["rank"]["rank"], 3) << "the level's rank stays the global one";
+
+    // A new name shows on the next read, though the board was in memory.
+    ASSERT_EQ(Call("POST", "/profile", gb2, {{"name", "Renamed"}}).status, 200);
+    EXPECT_EQ(Call("GET", "/leaderboards/forest01/global", gb2).body["rows"][2]["nick"], "Renamed");
+    // A better ride moves the own row at once.
+    RideWithGhost(gb2, 450, 30);
+    Answer after = Call("GET", "/leaderboards/forest01/country", gb2);
+    EXPECT_EQ(after.body["rows"][0]["highlighted"], true);
+    EXPECT_EQ(after.body["rows"][0]["distance"], 450);
+    EXPECT_EQ(after.body["rank"]["rank"], 2);
+}
+
 TEST_P(ServerProtocol, SmallRequestsAnswerWithObjects) {
     Player p;
     ASSERT_EQ(Start(p).status, 200);

@@ -21,6 +21,7 @@ public:
     ~PostgresDatabase() override;
     std::shared_ptr<SqlConnection> Acquire() override;
     std::string Dialect() const override { return "postgres"; }
+    bool SingleProcess() const override { return false; }
 
 private:
     std::string url_;
