@@ -110,13 +110,13 @@ LEVELS = {
         ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 100, dict(amp=3.4, wave=34))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("dock", 40, dict(depth=3.0)), ("flat", 6, {}), ("bridge", 10, dict(depth=6.0)),
         ("flat", 6, {}), ("pond", 36, dict(depth=2.2)), ("flat", 8, {}), ("climb", 70, dict(rise=18)),
-        ("ramp", 40, dict(height=3.0)), ("bridge", 10, dict(depth=8.0)), ("flat", 8, {}), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=42)), ("flat", 8, {})] + cave(2.2, 3.2) + [
+        ("ramp", 40, dict(height=3.0)), ("bridge", 10, dict(depth=8.0)), ("flat", 8, {}), ("flat", 16, {}), ("wall", 30, dict(rise=8, slope=43)), ("flat", 8, {})] + cave(2.2, 3.2) + [
         ("flat", 8, {}), ("flat", 12, {}), ("jump", 55, dict(height=3.2, drop=14)), ("climb", 50, dict(rise=-4)),
         ("ice", 30, dict(depth=0.6)), ("hills", 90, dict(amp=3.2, wave=36))] + cave(2.0, 3.2) + [("flat", 20, {})]),
     "beacheasy08": dict(clearCans=True, fuelStep=110, seed=38, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
         ("flat", 25, {}), ("hills", 110, dict(amp=3.6, wave=36))] + cave(2.0, 3.2) + [("flat", 6, {}), ("pond", 40, dict(depth=2.4)),
         ("flat", 6, {}), ("dock", 40, dict(depth=3.0)), ("flat", 8, {}), ("climb", 80, dict(rise=20)),
-        ("bridge", 10, dict(depth=8.0)), ("flat", 10, {}), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=42)), ("flat", 8, {})] + cave(2.2, 3.2) + [("flat", 10, {}), ("bridge", 10, dict(depth=6.0)), ("flat", 8, {}),
+        ("bridge", 10, dict(depth=8.0)), ("flat", 10, {}), ("flat", 16, {}), ("wall", 30, dict(rise=8, slope=43)), ("flat", 8, {})] + cave(2.2, 3.2) + [("flat", 10, {}), ("bridge", 10, dict(depth=6.0)), ("flat", 8, {}),
         ("ramp", 40, dict(height=3.2)), ("flat", 12, {}), ("jump", 55, dict(height=3.2, drop=14)), ("climb", 60, dict(rise=-6))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("ice", 34, dict(depth=0.6)), ("flat", 6, {}), ("pond", 36, dict(depth=2.4)),
         ("hills", 100, dict(amp=3.4, wave=38))] + cave(2.0, 3.3) + [("flat", 20, {})]),
