@@ -33,7 +33,7 @@ constexpr float kTopSpeed = 13.0f;
 constexpr float kDropSpeed = 7.0f;
 constexpr float kDropSlope = -32.0f;
 // Under a rock ceiling a bounce at speed puts the driver's head into the rock:
-// the speed allowed within `kCeilingLook` units of one.
+// the speed allowed from `kCeilingLook` units plus 1.5 s of travel before one.
 constexpr float kCeilingSpeed = 6.0f;
 constexpr float kCeilingLook = 4.0f;
 constexpr float kBrakeDip = 8.0f;
