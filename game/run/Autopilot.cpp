@@ -28,21 +28,42 @@ constexpr float kAirHeight = 1.6f;
 constexpr float kTiltTolerance = 10.0f;
 constexpr float kSpinLead = 0.5f;
 constexpr float kWheelieAngle = 28.0f;
+constexpr float kStandAngle = 50.0f;
 constexpr float kTopSpeed = 13.0f;
 constexpr float kDropSpeed = 7.0f;
 constexpr float kDropSlope = -32.0f;
+// Under a rock ceiling a bounce at speed puts the driver's head into the rock:
+// the speed allowed from `kCeilingLook` units plus 1.5 s of travel before one.
+constexpr float kCeilingSpeed = 6.0f;
+constexpr float kCeilingLook = 4.0f;
+constexpr float kBrakeDip = 8.0f;
 }  // namespace
 
 void Autopilot::ReadGround() {
     ground_.clear();
+    ceilings_.clear();
     for (TerrainScript* terrain : qe::FindObjectsOfType<TerrainScript>()) {
-        if (terrain->ceiling || terrain->points.size() < 2) continue;
+        if (terrain->points.size() < 2) continue;
         glm::vec3 origin = terrain->transform()->position();
         std::vector<glm::vec2> outline;
         outline.reserve(terrain->points.size());
         for (const glm::vec2& p : terrain->points) outline.push_back(p + glm::vec2(origin));
-        AddGround(std::move(outline));
+        if (terrain->ceiling) AddCeiling(std::move(outline));
+        else AddGround(std::move(outline));
     }
+}
+
+void Autopilot::AddCeiling(std::vector<glm::vec2> outline) {
+    if (outline.size() < 2) return;
+    auto [lo, hi] = std::minmax_element(outline.begin(), outline.end(),
+                                        [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
+    ceilings_.emplace_back(lo->x, hi->x);
+}
+
+bool Autopilot::CeilingNear(float from, float to) const {
+    for (const auto& [left, right] : ceilings_)
+        if (left <= to && right >= from) return true;
+    return false;
 }
 
 void Autopilot::AddGround(std::vector<glm::vec2> outline) {
@@ -137,6 +158,8 @@ Autopilot::Controls Autopilot::Drive(const LevelManager& level) {
     if (lift > kWheelieAngle) {
         c.go = false;
         if (extended) c.tiltForwards = true;
+        // Stood up on the rear wheels and stalled: the brake's kick brings the nose down.
+        else if (lift > kStandAngle && std::abs(velocity.x) < 1.0f) c.stop = true;
     } else if (lift < -kWheelieAngle && extended) {
         c.tiltBackwards = true;
     }
@@ -145,9 +168,13 @@ Autopilot::Controls Autopilot::Drive(const LevelManager& level) {
     bool drop = false;
     for (float d = 1.0f; d <= look; d += 1.0f)
         if (GroundHeight(position.x + d) != noGround && GroundSlope(position.x + d) < kDropSlope) drop = true;
-    if (speed > kTopSpeed || (drop && speed > kDropSpeed)) {
+    const bool roof = CeilingNear(position.x - 1.0f, position.x + kCeilingLook + speed * 1.5f);
+    float limit = drop ? kDropSpeed : kTopSpeed;
+    if (roof) limit = std::min(limit, kCeilingSpeed);
+    if (speed > limit) {
         c.go = false;
-        c.stop = mayBrake && speed > (drop ? kDropSpeed : kTopSpeed) + 2.0f;
+        // Braking hard for a roof pitches the nose down: not while it already dips.
+        c.stop = mayBrake && speed > limit + 2.0f && (!roof || lift > -kBrakeDip);
     }
     if (!mayBrake) c.stop = false;
     return c;

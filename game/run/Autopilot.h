@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,10 +22,14 @@ public:
         bool tiltBackwards = false;
     };
 
-    // Reads the outlines of the level's ground pieces (ceilings are skipped).
+    // Reads the outlines of the level's ground pieces and where its ceilings hang.
     void ReadGround();
     // Adds one ground outline in world space, ordered left to right.
     void AddGround(std::vector<glm::vec2> outline);
+    // Adds a ceiling's outline in world space; only its extent along x is kept.
+    void AddCeiling(std::vector<glm::vec2> outline);
+    // Whether a ceiling hangs anywhere over [from, to].
+    bool CeilingNear(float from, float to) const;
     // Height of the highest ground at `x`; `noGround` when there is none.
     float GroundHeight(float x) const;
     // Ground slope around `x` in degrees (positive uphill to the right).
@@ -37,6 +42,7 @@ public:
 
 private:
     std::vector<std::vector<glm::vec2>> ground_;
+    std::vector<std::pair<float, float>> ceilings_;  // left and right end of each ceiling
 };
 
 }  // namespace qx

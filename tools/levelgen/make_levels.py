@@ -43,7 +43,22 @@ MAX_SLOPE = 0.48        # about 26 degrees
 #                                flat out it throws the vehicle into the air
 #   collapse depth               a dip spanned by boards at the base line that break
 #                                loose under the vehicle: cross it fast or drop in
+#   wall    rise, slope          a climb of `rise` at a steady `slope` (degrees, may
+#                                be steeper than the usual limit), eased in and
+#                                out: a weak engine stalls on it
+#   jump    height, drop         a kicker up `height`, a sheer cliff, and a long
+#                                landing slope ending `drop` below the base line;
+#                                a flight that ends on the head unless the nose
+#                                is held level in the air
 LIQUIDS = ("pond", "dock", "oil", "collapse")
+
+
+def cave(height, clear, length=40):
+    """A crest running straight into a low rock roof: taken flat out it throws
+    the driver's head into the rock; eased over, the vehicle rolls under."""
+    return [("crest", 12, dict(height=height)), ("tunnel", length, dict(clear=clear, amp=0.2, wave=10))]
+
+
 LEVELS = {
     "intro01": dict(seed=11, sky="forest", sections=[
         ("flat", 30, {}), ("hills", 90, dict(amp=1.2, wave=30)), ("flat", 20, {}),
@@ -53,55 +68,61 @@ LEVELS = {
         ("flat", 25, {}), ("hills", 70, dict(amp=1.8, wave=28)), ("bumps", 30, dict(amp=0.35, wave=4)),
         ("climb", 50, dict(rise=10)), ("hills", 60, dict(amp=1.5, wave=22)), ("climb", 50, dict(rise=-9)),
         ("ramp", 30, dict(height=1.6)), ("flat", 25, {})]),
-    "beacheasy01": dict(seed=31, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+    # The beach: water, docks, bridges and ice between dunes, with the forest's
+    # crests under rock roofs and jumps; walls ask for a better engine sooner,
+    # and the last two for a stronger one than the forest's.
+    "beacheasy01": dict(clearCans=True, seed=31, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
         ("flat", 25, {}), ("hills", 50, dict(amp=1.0, wave=25)), ("flat", 6, {}), ("pond", 16, dict(depth=1.2)),
         ("flat", 10, {}), ("hills", 40, dict(amp=1.2, wave=20)), ("flat", 6, {}), ("dock", 20, dict(depth=2.0)),
-        ("flat", 12, {}), ("bridge", 9, dict(depth=4.0)), ("flat", 12, {}), ("hills", 50, dict(amp=1.4, wave=25)),
+        ("flat", 12, {}), ("bridge", 9, dict(depth=4.0)), ("flat", 12, {})] + cave(2.0, 3.2) + [("flat", 10, {}),
+        ("hills", 50, dict(amp=1.4, wave=25))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("ice", 24, dict(depth=0.6)), ("flat", 10, {}), ("pond", 20, dict(depth=1.5)),
         ("flat", 10, {}), ("hills", 40, dict(amp=1.0, wave=20)), ("flat", 20, {})]),
-    "beacheasy02": dict(seed=32, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+    "beacheasy02": dict(clearCans=True, seed=32, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
         ("flat", 25, {}), ("hills", 60, dict(amp=1.6, wave=24)), ("flat", 6, {}), ("dock", 24, dict(depth=2.2)),
-        ("flat", 8, {}), ("pond", 20, dict(depth=1.4)), ("flat", 8, {}), ("climb", 40, dict(rise=6)),
-        ("flat", 10, {}), ("bridge", 11, dict(depth=5.0)), ("flat", 10, {}), ("hills", 50, dict(amp=1.8, wave=22)),
-        ("climb", 40, dict(rise=-6)), ("flat", 6, {}), ("pond", 24, dict(depth=1.6)), ("flat", 8, {}),
-        ("ramp", 30, dict(height=1.6)), ("flat", 6, {}), ("dock", 30, dict(depth=2.4)), ("flat", 20, {})]),
-    "beacheasy03": dict(seed=33, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
-        ("flat", 25, {}), ("bumps", 30, dict(amp=0.35, wave=4)), ("hills", 60, dict(amp=2.0, wave=26)),
+        ("flat", 8, {})] + cave(2.0, 3.2) + [("flat", 8, {}), ("pond", 20, dict(depth=1.4)), ("flat", 8, {}), ("climb", 40, dict(rise=6)),
+        ("flat", 10, {}), ("bridge", 11, dict(depth=5.0)), ("flat", 10, {}), ("hills", 50, dict(amp=1.6, wave=28)),
+        ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)), ("flat", 6, {}), ("pond", 24, dict(depth=1.6)), ("flat", 8, {})] + cave(2.2, 3.2) + [
+        ("flat", 8, {}), ("ramp", 30, dict(height=1.6)), ("flat", 6, {}), ("dock", 30, dict(depth=2.4)), ("flat", 20, {})]),
+    "beacheasy03": dict(clearCans=True, seed=33, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 30, dict(amp=0.35, wave=4)), ("hills", 60, dict(amp=2.0, wave=26))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("pond", 28, dict(depth=1.6)), ("flat", 8, {}), ("bridge", 10, dict(depth=4.0)),
         ("flat", 8, {}), ("dock", 26, dict(depth=2.4)), ("flat", 10, {}), ("climb", 50, dict(rise=8)),
-        ("ice", 20, dict(depth=0.6)), ("flat", 8, {}), ("bridge", 12, dict(depth=6.0)), ("flat", 8, {}),
-        ("climb", 50, dict(rise=-8)), ("hills", 60, dict(amp=2.2, wave=30)), ("flat", 6, {}),
+        ("ice", 20, dict(depth=0.6)), ("flat", 8, {}), ("bridge", 12, dict(depth=6.0)), ("flat", 8, {})] + cave(2.2, 3.2) + [
+        ("flat", 8, {}), ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)), ("hills", 60, dict(amp=2.2, wave=30))] + cave(2.0, 3.3) + [("flat", 6, {}),
         ("pond", 30, dict(depth=1.8)), ("flat", 20, {})]),
-    "beacheasy04": dict(seed=34, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
-        ("flat", 25, {}), ("hills", 70, dict(amp=2.4, wave=28)), ("flat", 6, {}), ("pond", 30, dict(depth=1.8)),
+    "beacheasy04": dict(clearCans=True, fuelStep=110, seed=34, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 70, dict(amp=2.4, wave=28))] + cave(2.0, 3.2) + [("flat", 6, {}), ("pond", 30, dict(depth=1.8)),
         ("flat", 8, {}), ("climb", 50, dict(rise=10)), ("bridge", 13, dict(depth=6.0)), ("flat", 8, {}),
-        ("bumps", 30, dict(amp=0.45, wave=4.5)), ("climb", 50, dict(rise=-10)), ("flat", 6, {}),
-        ("dock", 30, dict(depth=2.6)), ("flat", 8, {}), ("ramp", 34, dict(height=2.2)), ("flat", 6, {}),
-        ("ice", 26, dict(depth=0.6)), ("hills", 70, dict(amp=2.6, wave=30)), ("flat", 20, {})]),
-    "beacheasy05": dict(seed=35, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
-        ("flat", 25, {}), ("bumps", 36, dict(amp=0.5, wave=4)), ("hills", 80, dict(amp=2.8, wave=30)),
+        ("bumps", 30, dict(amp=0.45, wave=4.5)), ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)), ("flat", 6, {}), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=40))] + cave(2.2, 3.2) + [
+        ("flat", 6, {}), ("dock", 30, dict(depth=2.6)), ("flat", 8, {}), ("ramp", 34, dict(height=2.2)), ("flat", 6, {}),
+        ("ice", 26, dict(depth=0.6)), ("hills", 70, dict(amp=2.6, wave=30))] + cave(2.0, 3.2) + [("flat", 20, {})]),
+    "beacheasy05": dict(clearCans=True, fuelStep=110, seed=35, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 36, dict(amp=0.5, wave=4)), ("hills", 80, dict(amp=2.8, wave=30))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("dock", 34, dict(depth=2.6)), ("flat", 6, {}), ("pond", 30, dict(depth=2.0)),
-        ("flat", 8, {}), ("climb", 60, dict(rise=14)), ("bridge", 10, dict(depth=7.0)), ("flat", 8, {}),
-        ("flat", 24, {}), ("bridge", 10, dict(depth=5.0)), ("flat", 8, {}),
-        ("climb", 60, dict(rise=-14)), ("flat", 6, {}), ("pond", 34, dict(depth=2.0)), ("flat", 20, {})]),
-    "beacheasy06": dict(seed=36, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
-        ("flat", 25, {}), ("hills", 90, dict(amp=3.0, wave=32)), ("ramp", 36, dict(height=2.6)), ("flat", 6, {}),
+        ("flat", 8, {}), ("climb", 60, dict(rise=14)), ("bridge", 10, dict(depth=7.0)), ("flat", 8, {}), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=40))] + cave(2.2, 3.2) + [
+        ("flat", 10, {}), ("bridge", 10, dict(depth=5.0)), ("flat", 8, {}),
+        ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)), ("flat", 6, {}), ("pond", 34, dict(depth=2.0)), ("flat", 8, {})] + cave(2.0, 3.2) + [("flat", 20, {})]),
+    "beacheasy06": dict(clearCans=True, fuelStep=110, seed=36, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 90, dict(amp=3.0, wave=32)), ("ramp", 36, dict(height=2.6))] + cave(2.0, 3.2) + [("flat", 6, {}),
         ("pond", 34, dict(depth=2.0)), ("flat", 8, {}), ("dock", 36, dict(depth=2.8)), ("flat", 8, {}),
-        ("climb", 60, dict(rise=16)), ("ice", 30, dict(depth=0.6)), ("bridge", 10, dict(depth=7.0)), ("flat", 8, {}),
-        ("bumps", 40, dict(amp=0.55, wave=4.5)), ("climb", 60, dict(rise=-16)), ("hills", 80, dict(amp=3.0, wave=34)),
+        ("climb", 60, dict(rise=16)), ("ice", 30, dict(depth=0.6)), ("bridge", 10, dict(depth=7.0)), ("flat", 8, {}), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=40))] + cave(2.2, 3.2) + [
+        ("flat", 8, {}), ("bumps", 40, dict(amp=0.55, wave=4.5)), ("flat", 12, {}), ("jump", 55, dict(height=3.2, drop=14)), ("hills", 80, dict(amp=3.0, wave=34))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("pond", 30, dict(depth=2.2)), ("flat", 20, {})]),
-    "beacheasy07": dict(seed=37, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
-        ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 100, dict(amp=3.4, wave=34)),
+    "beacheasy07": dict(clearCans=True, fuelStep=110, seed=37, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 100, dict(amp=3.4, wave=34))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("dock", 40, dict(depth=3.0)), ("flat", 6, {}), ("bridge", 10, dict(depth=6.0)),
         ("flat", 6, {}), ("pond", 36, dict(depth=2.2)), ("flat", 8, {}), ("climb", 70, dict(rise=18)),
-        ("ramp", 40, dict(height=3.0)), ("bridge", 10, dict(depth=8.0)), ("flat", 8, {}), ("climb", 70, dict(rise=-18)),
-        ("ice", 30, dict(depth=0.6)), ("hills", 90, dict(amp=3.2, wave=36)), ("flat", 20, {})]),
-    "beacheasy08": dict(seed=38, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
-        ("flat", 25, {}), ("hills", 110, dict(amp=3.6, wave=36)), ("flat", 6, {}), ("pond", 40, dict(depth=2.4)),
+        ("ramp", 40, dict(height=3.0)), ("bridge", 10, dict(depth=8.0)), ("flat", 8, {}), ("flat", 16, {}), ("wall", 30, dict(rise=8, slope=43)), ("flat", 8, {})] + cave(2.2, 3.2) + [
+        ("flat", 8, {}), ("flat", 12, {}), ("jump", 55, dict(height=3.2, drop=14)), ("climb", 50, dict(rise=-4)),
+        ("ice", 30, dict(depth=0.6)), ("hills", 90, dict(amp=3.2, wave=36))] + cave(2.0, 3.2) + [("flat", 20, {})]),
+    "beacheasy08": dict(clearCans=True, fuelStep=110, seed=38, sky="beach", ground="sand", world="beach", props=[0, 0, 3, 2], sections=[
+        ("flat", 25, {}), ("hills", 110, dict(amp=3.6, wave=36))] + cave(2.0, 3.2) + [("flat", 6, {}), ("pond", 40, dict(depth=2.4)),
         ("flat", 6, {}), ("dock", 40, dict(depth=3.0)), ("flat", 8, {}), ("climb", 80, dict(rise=20)),
-        ("bridge", 10, dict(depth=8.0)), ("flat", 20, {}), ("bridge", 10, dict(depth=6.0)), ("flat", 8, {}), ("ramp", 40, dict(height=3.2)), ("climb", 80, dict(rise=-20)),
+        ("bridge", 10, dict(depth=8.0)), ("flat", 10, {}), ("flat", 16, {}), ("wall", 30, dict(rise=8, slope=43)), ("flat", 8, {})] + cave(2.2, 3.2) + [("flat", 10, {}), ("bridge", 10, dict(depth=6.0)), ("flat", 8, {}),
+        ("ramp", 40, dict(height=3.2)), ("flat", 12, {}), ("jump", 55, dict(height=3.2, drop=14)), ("climb", 60, dict(rise=-6))] + cave(2.0, 3.2) + [
         ("flat", 6, {}), ("ice", 34, dict(depth=0.6)), ("flat", 6, {}), ("pond", 36, dict(depth=2.4)),
-        ("hills", 100, dict(amp=3.4, wave=38)), ("flat", 20, {})]),
+        ("hills", 100, dict(amp=3.4, wave=38))] + cave(2.0, 3.3) + [("flat", 20, {})]),
     "forest01": dict(seed=21, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 120, dict(amp=2.0, wave=32)), ("climb", 60, dict(rise=12)),
         ("hills", 80, dict(amp=1.6, wave=20)), ("ramp", 35, dict(height=2.0)), ("climb", 60, dict(rise=-10)),
@@ -111,40 +132,45 @@ LEVELS = {
         ("climb", 70, dict(rise=16)), ("valley", 50, dict(depth=8)), ("hills", 110, dict(amp=2.2, wave=26)),
         ("ramp", 35, dict(height=2.4)), ("climb", 70, dict(rise=-14)), ("hills", 90, dict(amp=2.8, wave=40)),
         ("flat", 20, {})]),
+    # From here on the throttle alone is not enough: crests throw the vehicle
+    # into low rock roofs and jumps end on the head unless the nose is held
+    # level; the last ones have a wall too steep for the engine as bought.
     "forest03": dict(seed=23, sky="forest", sections=[
         ("flat", 25, {}), ("hills", 120, dict(amp=3.0, wave=34)), ("valley", 60, dict(depth=10)),
-        ("climb", 80, dict(rise=20)), ("bumps", 50, dict(amp=0.5, wave=5)), ("ramp", 40, dict(height=2.8)),
-        ("hills", 120, dict(amp=2.4, wave=24)), ("climb", 80, dict(rise=-18)), ("hills", 100, dict(amp=3.2, wave=44)),
-        ("flat", 20, {})]),
+        ("climb", 80, dict(rise=20)), ("bumps", 50, dict(amp=0.5, wave=5))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("hills", 120, dict(amp=2.4, wave=24)), ("climb", 80, dict(rise=-18))] + cave(2.0, 3.3) + [
+        ("flat", 10, {}), ("hills", 100, dict(amp=3.2, wave=44)), ("flat", 20, {})]),
     "forest04": dict(seed=24, sky="forest", sections=[
-        ("flat", 25, {}), ("bumps", 40, dict(amp=0.5, wave=4.5)), ("hills", 130, dict(amp=3.4, wave=36)),
-        ("climb", 90, dict(rise=24)), ("valley", 60, dict(depth=12)), ("ramp", 40, dict(height=3.0)),
-        ("hills", 140, dict(amp=2.8, wave=28)), ("flat", 12, {}), ("tunnel", 60, dict(clear=4.4, amp=0.3, wave=12)),
-        ("flat", 10, {}), ("climb", 90, dict(rise=-22)), ("bumps", 40, dict(amp=0.6, wave=5)),
-        ("hills", 120, dict(amp=3.6, wave=40)), ("flat", 20, {})]),
+        ("flat", 25, {}), ("bumps", 40, dict(amp=0.5, wave=4.5)), ("hills", 130, dict(amp=3.4, wave=36))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("climb", 90, dict(rise=24)), ("valley", 60, dict(depth=12)), ("ramp", 40, dict(height=3.0)),
+        ("hills", 140, dict(amp=2.8, wave=28))] + cave(2.2, 3.3, 60) + [
+        ("flat", 10, {}), ("climb", 90, dict(rise=-22)), ("bumps", 40, dict(amp=0.6, wave=5))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("hills", 120, dict(amp=3.6, wave=40)), ("flat", 20, {})]),
     "forest05": dict(seed=25, sky="forest", sections=[
-        ("flat", 25, {}), ("hills", 150, dict(amp=3.8, wave=38)), ("ramp", 45, dict(height=3.2)),
-        ("valley", 70, dict(depth=14)), ("climb", 100, dict(rise=28)), ("bumps", 60, dict(amp=0.6, wave=4)),
-        ("hills", 150, dict(amp=3.0, wave=26)), ("climb", 100, dict(rise=-26)), ("ramp", 45, dict(height=3.4)),
-        ("hills", 120, dict(amp=3.8, wave=42)), ("flat", 20, {})]),
+        ("flat", 25, {}), ("hills", 150, dict(amp=3.8, wave=38))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("ramp", 45, dict(height=3.2)), ("valley", 70, dict(depth=14)), ("climb", 100, dict(rise=28)),
+        ("bumps", 60, dict(amp=0.6, wave=4)), ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)),
+        ("hills", 150, dict(amp=3.0, wave=26))] + cave(2.2, 3.2) + [
+        ("flat", 10, {}), ("climb", 100, dict(rise=-26)), ("ramp", 45, dict(height=3.4))] + cave(2.0, 3.3) + [
+        ("flat", 10, {}), ("hills", 120, dict(amp=3.8, wave=42)), ("flat", 20, {})]),
     "forest06": dict(seed=26, sky="forest", sections=[
-        ("flat", 25, {}), ("hills", 160, dict(amp=4.2, wave=40)), ("valley", 80, dict(depth=16)),
-        ("bumps", 60, dict(amp=0.7, wave=4.5)), ("climb", 110, dict(rise=32)), ("ramp", 45, dict(height=3.6)),
-        ("hills", 160, dict(amp=3.4, wave=28)), ("flat", 12, {}), ("tunnel", 70, dict(clear=4.2, amp=0.4, wave=10)),
-        ("flat", 10, {}), ("valley", 80, dict(depth=14)), ("climb", 110, dict(rise=-30)),
-        ("hills", 130, dict(amp=4.0, wave=44)), ("flat", 20, {})]),
+        ("flat", 25, {}), ("hills", 160, dict(amp=4.2, wave=40)), ("valley", 80, dict(depth=16))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("bumps", 60, dict(amp=0.7, wave=4.5)), ("climb", 110, dict(rise=32)), ("ramp", 45, dict(height=3.6)),
+        ("hills", 160, dict(amp=3.4, wave=28)), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=40))] + cave(2.2, 3.2, 70) + [
+        ("flat", 10, {}), ("valley", 80, dict(depth=14)), ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)), ("climb", 110, dict(rise=-20))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("hills", 130, dict(amp=4.0, wave=44)), ("flat", 20, {})]),
     "forest07": dict(seed=27, sky="forest", sections=[
-        ("flat", 25, {}), ("bumps", 50, dict(amp=0.7, wave=4)), ("hills", 170, dict(amp=4.6, wave=42)),
-        ("ramp", 50, dict(height=3.8)), ("climb", 120, dict(rise=36)), ("valley", 90, dict(depth=18)),
-        ("hills", 170, dict(amp=3.8, wave=30)), ("flat", 12, {}), ("tunnel", 50, dict(clear=4.2, amp=0.3, wave=8)),
-        ("flat", 8, {}), ("bumps", 60, dict(amp=0.8, wave=5)), ("climb", 120, dict(rise=-34)),
-        ("ramp", 50, dict(height=4.0)), ("hills", 140, dict(amp=4.4, wave=46)), ("flat", 20, {})]),
+        ("flat", 25, {}), ("bumps", 50, dict(amp=0.7, wave=4)), ("hills", 170, dict(amp=4.6, wave=42))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("ramp", 50, dict(height=3.8)), ("climb", 120, dict(rise=36)), ("valley", 90, dict(depth=18)),
+        ("hills", 170, dict(amp=3.8, wave=30)), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=40))] + cave(2.2, 3.2, 50) + [
+        ("flat", 8, {}), ("bumps", 60, dict(amp=0.8, wave=5)), ("flat", 12, {}), ("jump", 50, dict(height=3.0, drop=12)), ("climb", 120, dict(rise=-22))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("ramp", 50, dict(height=4.0)), ("hills", 140, dict(amp=4.4, wave=46)), ("flat", 20, {})]),
     "forest08": dict(seed=28, sky="forest", sections=[
-        ("flat", 25, {}), ("hills", 180, dict(amp=5.0, wave=44)), ("valley", 100, dict(depth=20)),
-        ("ramp", 50, dict(height=4.2)), ("climb", 130, dict(rise=40)), ("bumps", 70, dict(amp=0.8, wave=4)),
-        ("hills", 180, dict(amp=4.2, wave=32)), ("flat", 12, {}), ("tunnel", 80, dict(clear=4.0, amp=0.5, wave=9)),
-        ("flat", 10, {}), ("valley", 100, dict(depth=18)), ("climb", 130, dict(rise=-38)),
-        ("ramp", 55, dict(height=4.4)), ("hills", 160, dict(amp=4.8, wave=48)), ("flat", 20, {})]),
+        ("flat", 25, {}), ("hills", 180, dict(amp=5.0, wave=44)), ("valley", 100, dict(depth=20))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("ramp", 50, dict(height=4.2)), ("climb", 130, dict(rise=40)), ("bumps", 70, dict(amp=0.8, wave=4)),
+        ("hills", 180, dict(amp=4.2, wave=32)), ("flat", 10, {}), ("wall", 30, dict(rise=8, slope=40))] + cave(2.2, 3.2, 80) + [
+        ("flat", 10, {}), ("valley", 100, dict(depth=18)), ("flat", 12, {}), ("jump", 55, dict(height=3.2, drop=14)), ("climb", 130, dict(rise=-24))] + cave(2.0, 3.2) + [
+        ("flat", 10, {}), ("ramp", 55, dict(height=4.4)), ("hills", 160, dict(amp=4.8, wave=48)), ("flat", 20, {})]),
 }
 
 # The halloween world: a graveyard at night. Harder than the beach: taller
@@ -251,6 +277,22 @@ def profile(sections, rng):
                 else:
                     u = (t - 0.5) / 0.5
                     y = base + h * 0.45 * (1 - u) ** 2
+            elif kind == "jump":
+                # A kicker steepening to its lip over the first fifth, a sheer
+                # drop, then a landing that eases out at the bottom.
+                h, dr = p["height"], p["drop"]
+                if t < 0.2:
+                    y = base + h * (t / 0.2) ** 2.2
+                elif t < 0.24:
+                    y = base + h - (h + dr * 0.4) * (t - 0.2) / 0.04
+                else:
+                    u = (t - 0.24) / 0.76
+                    y = base - dr * (0.4 + 0.6 * (3 * u * u - 2 * u * u * u))
+            elif kind == "wall":
+                # Length is the run-out on top; the face itself is rise / tan(slope).
+                face = p["rise"] / math.tan(math.radians(p["slope"]))
+                u = min(1.0, length * t / face)
+                y = base + p["rise"] * (u - math.sin(2 * math.pi * u) / (2 * math.pi))
             elif kind == "crest":
                 y = base + p["height"] * (1 - abs(2 * t - 1))
             elif kind == "valley":
@@ -285,6 +327,10 @@ def _in_ramp_drop(x, sections):
     start = 0.0
     for kind, length, p in sections:
         if kind == "ramp" and start + 0.38 * length <= x <= start + 0.52 * length:
+            return True
+        if kind == "jump" and start + 0.1 * length <= x <= start + 0.25 * length:
+            return True
+        if kind == "wall" and start < x <= start + length:
             return True
         start += length
     return False
@@ -493,6 +539,11 @@ def build(level_id, design):
     fx = 120.0
     while fx < finish_x - 30:
         cx = trough(xs, ys, fx)
+        # With "clearCans", not under a bridge or a dock where no wheel reaches
+        # it, but just past it.
+        for _, a, b, _ in features(design["sections"], ("bridge", "dock")) if design.get("clearCans") else ():
+            if a - 1.0 <= cx <= b + 1.0:
+                cx = b + 3.0
         w.point("items", "FuelCan", cx, height_at(xs, ys, cx) + 0.9, name="fuel")
         step = design.get("fuelStep", 125.0) + rng.uniform(-10, 10)
         # Long climbs are slow and burn a tank in less ground: cans come sooner.

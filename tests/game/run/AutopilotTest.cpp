@@ -31,5 +31,20 @@ TEST(AutopilotGround, HeightsAcrossPiecesAndGaps) {
     EXPECT_NEAR(down.GroundSlope(5), -45.0f, 0.01f);
 }
 
+TEST(AutopilotGround, CeilingsAreSeenAheadButAreNotGround) {
+    qx::Autopilot pilot;
+    pilot.AddGround({{0, 0}, {40, 0}});
+    // A rock roof given right to left, hanging over [10, 20].
+    pilot.AddCeiling({{20, 4}, {15, 4.5f}, {10, 4}});
+    EXPECT_NEAR(pilot.GroundHeight(15), 0.0f, 1e-4f) << "the roof is not the ground under it";
+
+    struct Case {
+        float from, to;
+        bool near;
+    } cases[] = {{0, 9.9f, false}, {0, 10, true}, {12, 14, true}, {19, 30, true}, {20.1f, 30, false}, {5, 25, true}};
+    for (const Case& c : cases) EXPECT_EQ(pilot.CeilingNear(c.from, c.to), c.near) << c.from << ".." << c.to;
+    EXPECT_FALSE(qx::Autopilot().CeilingNear(-100, 100)) << "no roof at all";
+}
+
 }  // namespace
 }  // namespace qxtest
