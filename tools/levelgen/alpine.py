@@ -23,7 +23,7 @@ LEVELS = {
         ("bridge", 11, dict(depth=6.0)), ("flat", 10, {}), ("climb", 90, dict(rise=-24)),
         ("hills", 80, dict(amp=4.0, wave=20)), ("flat", 8, {}), ("ice", 34, dict(depth=0.6)), ("flat", 8, {}),
         ("valley", 50, dict(depth=9)), ("hills", 70, dict(amp=3.0, wave=30)), ("flat", 20, {})]),
-    "alpine03": dict(ALPINE, seed=53, flags=10, fuelStep=270, sections=[
+    "alpine03": dict(ALPINE, seed=153, flags=10, fuelStep=270, sections=[
         ("flat", 25, {}), ("hills", 100, dict(amp=3.6, wave=30)), ("ramp", 42, dict(height=3.4)),
         ("ice", 30, dict(depth=0.6)), ("climb", 100, dict(rise=30)), ("bumps", 40, dict(amp=1.0, wave=4)),
         ("flat", 12, {}), ("tunnel", 50, dict(clear=3.7, amp=0.4, wave=9)), ("flat", 10, {}),

@@ -180,17 +180,17 @@ LEVELS = {
 HALLOWEEN = dict(sky="halloween", ground="graveyard", world="halloween", night=True,
                  scenery=["Prefabs/Props/dead_tree", "Prefabs/Props/gravestone", "Prefabs/Props/rock"], props=[5, 5, 1])
 LEVELS.update({
-    "halloween01": dict(HALLOWEEN, seed=41, pumpkins=8, fences=3, lamps=4, sections=[
+    "halloween01": dict(HALLOWEEN, seed=341, pumpkins=8, fences=3, lamps=4, sections=[
         ("flat", 25, {}), ("hills", 70, dict(amp=2.0, wave=28)), ("flat", 10, {}), ("bumps", 24, dict(amp=0.35, wave=4)),
         ("climb", 50, dict(rise=8)), ("flat", 12, {}), ("bridge", 10, dict(depth=5.0)), ("flat", 12, {}),
         ("hills", 60, dict(amp=2.4, wave=24)), ("climb", 50, dict(rise=-8)), ("flat", 10, {}),
         ("collapse", 14, dict(depth=0.8)), ("flat", 10, {}), ("ramp", 34, dict(height=2.2)),
-        ("hills", 70, dict(amp=2.6, wave=30)), ("flat", 20, {})]),
-    "halloween02": dict(HALLOWEEN, seed=42, pumpkins=9, fences=4, lamps=4, sections=[
+        ("hills", 70, dict(amp=2.6, wave=30))] + cave(2.0, 3.2) + [("flat", 20, {})]),
+    "halloween02": dict(HALLOWEEN, seed=342, pumpkins=9, fences=4, lamps=4, sections=[
         ("flat", 25, {}), ("hills", 80, dict(amp=2.6, wave=28)), ("ramp", 36, dict(height=2.6)),
         ("flat", 10, {}), ("climb", 60, dict(rise=12)), ("bridge", 11, dict(depth=6.0)), ("flat", 10, {}),
         ("bumps", 30, dict(amp=0.45, wave=4.5)), ("climb", 60, dict(rise=-12)), ("flat", 10, {}),
-        ("collapse", 12, dict(depth=0.8)), ("flat", 10, {}), ("valley", 50, dict(depth=8)),
+        ("collapse", 12, dict(depth=0.8)), ("flat", 10, {}), ("valley", 50, dict(depth=8))] + cave(2.0, 3.2) + [
         ("hills", 80, dict(amp=2.8, wave=30)), ("flat", 20, {})]),
     "halloween03": dict(HALLOWEEN, seed=343, pumpkins=10, fences=4, lamps=5, sections=[
         ("flat", 25, {}), ("hills", 100, dict(amp=3.4, wave=30)), ("ramp", 40, dict(height=3.2)),
@@ -198,7 +198,7 @@ LEVELS.update({
         ("tunnel", 50, dict(clear=3.8, amp=0.4, wave=9)), ("flat", 10, {}), ("collapse", 18, dict(depth=0.8)),
         ("flat", 8, {}), ("climb", 80, dict(rise=-20)), ("hills", 80, dict(amp=3.4, wave=24)), ("bumps", 40, dict(amp=0.6, wave=4.5)),
         ("hills", 100, dict(amp=3.6, wave=34)), ("flat", 20, {})]),
-    "halloween04": dict(HALLOWEEN, seed=844, pumpkins=10, fences=5, lamps=5, sections=[
+    "halloween04": dict(HALLOWEEN, seed=844, clearCans=True, pumpkins=10, fences=5, lamps=5, sections=[
         ("flat", 25, {}), ("bumps", 40, dict(amp=0.6, wave=4)), ("hills", 120, dict(amp=3.8, wave=32)),
         ("climb", 90, dict(rise=24)), ("bumps", 40, dict(amp=0.95, wave=4)), ("bridge", 12, dict(depth=8.0)), ("flat", 10, {}), ("ramp", 44, dict(height=3.4)),
         ("valley", 70, dict(depth=13)), ("flat", 12, {}), ("tunnel", 60, dict(clear=3.7, amp=0.4, wave=10)),
