@@ -35,6 +35,10 @@ b2Joint* SpringJoint2D::CreateJoint(b2World& world, b2Body* a, b2Body* b) {
     return j;
 }
 
+namespace {
+constexpr float kUnboundedLength = 1.0e6f;  // far beyond any level's size, finite when scaled by the step rate
+}
+
 void SpringJoint2D::PushSettings() {
     auto* j = static_cast<b2DistanceJoint*>(joint());
     if (!j) return;
@@ -45,7 +49,10 @@ void SpringJoint2D::PushSettings() {
         float stiffness = 0.0f, damping = 0.0f;
         b2LinearStiffness(stiffness, damping, frequency, std::max(0.0f, dampingRatio), j->GetBodyA(), j->GetBodyB());
         j->SetMinLength(0.0f);
-        j->SetMaxLength(FLT_MAX);
+        // No upper limit in practice. Box2D scales the slack to the upper limit by
+        // the step rate, so FLT_MAX overflowed to infinity, and with both bodies
+        // kinematic (zero mass) 0 * inf filled the joint's bodies with NaN.
+        j->SetMaxLength(kUnboundedLength);
         j->SetStiffness(stiffness);
         j->SetDamping(damping);
     } else {

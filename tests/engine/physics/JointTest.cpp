@@ -165,3 +165,22 @@ TEST_F(JointTest, JointWaitsForAnInactiveConnectedBody) {
     Advance(50);
     EXPECT_NEAR(weight->position().y, y, 0.05f);
 }
+
+// Props park their pieces as kinematic bodies while they are off screen.
+TEST_F(JointTest, SpringBetweenBodiesTurnedKinematicStaysFinite) {
+    qe::Rigidbody2D* pole = MakeBox("Pole", {0.0f, 0.0f}, {0.2f, 1.0f});
+    qe::Rigidbody2D* cloth = MakeBox("Cloth", {0.5f, 0.5f}, {0.5f, 0.3f});
+    auto* spring = cloth->gameObject()->AddComponent<qe::SpringJoint2D>();
+    spring->connectedBody = pole;
+    spring->frequency = 3.0f;
+    spring->dampingRatio = 0.5f;
+    Advance(10);
+    pole->SetBodyType(qe::RigidbodyType2D::Kinematic);
+    cloth->SetBodyType(qe::RigidbodyType2D::Kinematic);
+    Advance(10);
+    EXPECT_TRUE(std::isfinite(cloth->position().x) && std::isfinite(cloth->position().y));
+    pole->SetBodyType(qe::RigidbodyType2D::Dynamic);
+    cloth->SetBodyType(qe::RigidbodyType2D::Dynamic);
+    Advance(10);
+    EXPECT_TRUE(std::isfinite(cloth->position().x) && std::isfinite(cloth->position().y));
+}
