@@ -215,11 +215,25 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 bool Animator::CheckTransitions() {
     const AnimatorState* s = currentState();
     if (!s) return false;
-    for (const AnimatorTransition& t : controller->transitions) {
-        bool any = t.from == AnimatorTransition::AnyState;
-        if (!any && t.from != s->name) continue;
-        if (any && t.to == s->name && !t.canTransitionToSelf) continue;
-        if (!t.hasExitTime && t.conditions.empty()) continue;
+    // The transitions that can leave this state at all, in their order; names
+    // are compared once per state rather than twice a frame.
+    const auto& transitions = controller->transitions;
+    if (leavingState_ != s || leavingController_ != controller.get() || leavingCount_ != transitions.size()) {
+        leaving_.clear();
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const AnimatorTransition& t = transitions[i];
+            bool any = t.from == AnimatorTransition::AnyState;
+            if (!any && t.from != s->name) continue;
+            if (any && t.to == s->name && !t.canTransitionToSelf) continue;
+            if (!t.hasExitTime && t.conditions.empty()) continue;
+            leaving_.push_back(i);
+        }
+        leavingState_ = s;
+        leavingController_ = controller.get();
+        leavingCount_ = transitions.size();
+    }
+    for (size_t i : leaving_) {
+        const AnimatorTransition& t = transitions[i];
         if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
         if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](auto& c) { return ConditionHolds(c); })) continue;
         for (auto& c : t.conditions)

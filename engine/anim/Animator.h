@@ -82,6 +82,11 @@ private:
     const float* Value(const std::string& name) const;
 
     std::map<std::string, float> values_;
+    // Indices of the transitions that can leave `leavingState_`.
+    std::vector<size_t> leaving_;
+    const AnimatorState* leavingState_ = nullptr;
+    const AnimatorController* leavingController_ = nullptr;
+    size_t leavingCount_ = 0;
     int state_ = -1;
     float time_ = 0.0f;                    // seconds into the current state
     std::vector<glm::vec4> startValues_;   // per tween, for `fromCurrent`

@@ -36,8 +36,12 @@ void HingeJoint2D::PushSettings() {
     auto* j = static_cast<b2RevoluteJoint*>(joint());
     if (!j) return;
     if (j->IsMotorEnabled() != useMotor) j->EnableMotor(useMotor);
-    j->SetMotorSpeed(motor.motorSpeed * kDegToRad);
-    j->SetMaxMotorTorque(std::max(0.0f, motor.maxMotorTorque));
+    // Box2D's setters wake both bodies only when the value changes: ask the
+    // inline getters first and leave the calls out on most steps.
+    const float speed = motor.motorSpeed * kDegToRad;
+    if (j->GetMotorSpeed() != speed) j->SetMotorSpeed(speed);
+    const float torque = std::max(0.0f, motor.maxMotorTorque);
+    if (j->GetMaxMotorTorque() != torque) j->SetMaxMotorTorque(torque);
     if (j->IsLimitEnabled() != useLimits) j->EnableLimit(useLimits);
     float lo = std::min(limits.min, limits.max) * kDegToRad;
     float hi = std::max(limits.min, limits.max) * kDegToRad;
