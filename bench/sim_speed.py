@@ -48,7 +48,7 @@ def main():
         content = env.get("QX_CONTENT_DIR") or os.path.join(os.path.dirname(os.path.abspath(args.tool)), "content")
         levels = sorted(f[:-5] for f in os.listdir(os.path.join(content, "Levels")) if f.endswith(".json"))
     print(f"{'level':14} {'simulated':>9} {'wall':>7} {'x real':>7} {'cpu':>7} {'x cpu':>7}  end")
-    worst = None
+    worst = worst_cpu = None
     for level in levels:
         runs = [ride(args.tool, level, env) for _ in range(args.runs)]
         sim = runs[0][0]
@@ -56,8 +56,9 @@ def main():
         cpu = min(r[2] for r in runs)
         factor = sim / wall
         worst = factor if worst is None else min(worst, factor)
+        worst_cpu = sim / cpu if worst_cpu is None else min(worst_cpu, sim / cpu)
         print(f"{level:14} {sim:8.1f}s {wall:6.2f}s {factor:6.0f}x {cpu:6.2f}s {sim / cpu:6.0f}x  {runs[0][3]}")
-    print(f"slowest level: {worst:.0f}x real time (wall)")
+    print(f"slowest level: {worst:.0f}x real time (wall), {worst_cpu:.0f}x its CPU time")
     return 0
 
 

@@ -35,6 +35,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ContentStore.h"
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
@@ -158,16 +159,24 @@ std::shared_ptr<qx::Level> FindLevel(const std::shared_ptr<qx::GameSettings>& se
 volatile sig_atomic_t stopSignal = 0;
 extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
 
-// A fresh folder "<prefix><pid>-XXXXXX" under the system's temporary folder,
+// A fresh folder "<prefix><pid>-XXXXXX" under $TMPDIR, or when that is not
+// set under the memory file system (/dev/shm) if there is one, else /tmp;
 // removed when it goes. Folders of earlier runs whose process is gone (killed
 // or crashed) are removed when a new one is made.
 struct ScratchFolder {
     fs::path path;
     explicit ScratchFolder(const char* prefix) {
         RemoveStale(prefix);
-        std::string pattern =
-            (fs::temp_directory_path() / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) path = pattern;
+        std::error_code ec;
+        std::string pattern = (Base(ec) / (std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+        if (!ec && ::mkdtemp(pattern.data())) path = pattern;
+    }
+    // Files that are thrown away at the end need no disk under them.
+    static fs::path Base(std::error_code& ec) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        if ((!tmpdir || !*tmpdir) && ::access("/dev/shm", W_OK | X_OK) == 0 && fs::is_directory("/dev/shm", ec))
+            return "/dev/shm";
+        return fs::temp_directory_path(ec);
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -175,7 +184,7 @@ struct ScratchFolder {
     }
     static void RemoveStale(const std::string& prefix) {
         std::error_code ec;
-        const fs::path temp = fs::temp_directory_path(ec);
+        const fs::path temp = Base(ec);
         if (ec) return;
         for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
@@ -236,6 +245,9 @@ int Run(const RunOptions& o, bool rootDataDir, bool rootCacheDir) {
     else if (!rootDataDir) qe::Application::SetPersistentDataPath(scratch.path / "data");
     if (!o.cacheDir.empty()) qe::Application::SetTemporaryCachePath(fs::absolute(o.cacheDir));
     else if (!rootCacheDir) qe::Application::SetTemporaryCachePath(scratch.path / "cache");
+    // Nothing kept outlives the run: its writes need not wait for the disk.
+    const bool throwAway = o.dataDir.empty() && !rootDataDir && o.cacheDir.empty() && !rootCacheDir;
+    qe::SetFlushToStorage(!throwAway);
     std::error_code ec;
     fs::create_directories(qe::Application::persistentDataPath(), ec);
     fs::create_directories(qe::Application::temporaryCachePath(), ec);

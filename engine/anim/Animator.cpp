@@ -37,6 +37,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::ResetParameters() {
+    ++valuesGeneration_;
     values_.clear();
     if (!controller) return;
     for (auto& p : controller->parameters) values_[p.name] = p.defaultValue;
@@ -197,10 +198,9 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
     }
 }
 
-bool Animator::ConditionHolds(const AnimatorCondition& c) const {
-    auto it = values_.find(c.parameter);
-    if (it == values_.end()) return false;
-    float v = it->second;
+bool Animator::ConditionHolds(const AnimatorCondition& c, const float* value) {
+    if (!value) return false;
+    float v = *value;
     switch (c.mode) {
         case AnimatorConditionMode::If: return v != 0.0f;
         case AnimatorConditionMode::IfNot: return v == 0.0f;
@@ -215,16 +215,50 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 bool Animator::CheckTransitions() {
     const AnimatorState* s = currentState();
     if (!s) return false;
-    for (const AnimatorTransition& t : controller->transitions) {
-        bool any = t.from == AnimatorTransition::AnyState;
-        if (!any && t.from != s->name) continue;
-        if (any && t.to == s->name && !t.canTransitionToSelf) continue;
-        if (!t.hasExitTime && t.conditions.empty()) continue;
+    // The transitions that can leave this state at all, in their order; names
+    // are compared once per state rather than twice a frame.
+    const auto& transitions = controller->transitions;
+    if (leavingState_ != s || leavingController_ != controller.get() || leavingCount_ != transitions.size()) {
+        leaving_.clear();
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const AnimatorTransition& t = transitions[i];
+            bool any = t.from == AnimatorTransition::AnyState;
+            if (!any && t.from != s->name) continue;
+            if (any && t.to == s->name && !t.canTransitionToSelf) continue;
+            if (!t.hasExitTime && t.conditions.empty()) continue;
+            leaving_.push_back(i);
+        }
+        leavingState_ = s;
+        leavingController_ = controller.get();
+        leavingCount_ = transitions.size();
+        leavingValuesGeneration_ = valuesGeneration_ - 1;
+    }
+    // Where their conditions' parameters live (map nodes stay put until the
+    // parameters are reset), in the order of the conditions.
+    if (leavingValuesGeneration_ != valuesGeneration_) {
+        leavingValues_.clear();
+        for (size_t i : leaving_)
+            for (const AnimatorCondition& c : transitions[i].conditions) {
+                auto it = values_.find(c.parameter);
+                leavingValues_.push_back(it == values_.end() ? nullptr : &it->second);
+            }
+        leavingValuesGeneration_ = valuesGeneration_;
+    }
+    size_t next = 0;
+    for (size_t i : leaving_) {
+        const AnimatorTransition& t = transitions[i];
+        const float* const* values = leavingValues_.data() + next;
+        next += t.conditions.size();
         if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
-        if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](auto& c) { return ConditionHolds(c); })) continue;
+        bool hold = true;
+        for (size_t k = 0; hold && k < t.conditions.size(); ++k) hold = ConditionHolds(t.conditions[k], values[k]);
+        if (!hold) continue;
         for (auto& c : t.conditions)
-            if (const AnimatorParameter* p = controller->FindParameter(c.parameter); p && p->type == AnimatorParameterType::Trigger)
-                values_[c.parameter] = 0.0f;
+            if (const AnimatorParameter* p = controller->FindParameter(c.parameter); p && p->type == AnimatorParameterType::Trigger) {
+                auto [it, added] = values_.try_emplace(c.parameter, 0.0f);
+                it->second = 0.0f;
+                if (added) ++valuesGeneration_;
+            }
         if (t.to == AnimatorTransition::Exit) {
             auto life = this->life();
             uint64_t generation = generation_;

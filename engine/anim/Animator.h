@@ -76,12 +76,20 @@ private:
     void FireEvents(float from, float to, bool includeFrom);
     bool Dispatch(const AnimationEvent& e);
     bool CheckTransitions();
-    bool ConditionHolds(const AnimatorCondition& c) const;
+    static bool ConditionHolds(const AnimatorCondition& c, const float* value);
     bool Warn(const std::string& name) const;
     float* Value(const std::string& name);
     const float* Value(const std::string& name) const;
 
     std::map<std::string, float> values_;
+    // Indices of the transitions that can leave `leavingState_`.
+    std::vector<size_t> leaving_;
+    const AnimatorState* leavingState_ = nullptr;
+    const AnimatorController* leavingController_ = nullptr;
+    size_t leavingCount_ = 0;
+    // Their conditions' parameter values, valid while the generations match.
+    std::vector<const float*> leavingValues_;
+    uint64_t valuesGeneration_ = 0, leavingValuesGeneration_ = 0;
     int state_ = -1;
     float time_ = 0.0f;                    // seconds into the current state
     std::vector<glm::vec4> startValues_;   // per tween, for `fromCurrent`

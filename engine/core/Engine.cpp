@@ -49,11 +49,18 @@ void Engine::Shutdown() {
     scenes_.clear();
     active_ = persistent_ = prefabs_ = nullptr;
     for (auto it = orderedSubsystems_.rbegin(); it != orderedSubsystems_.rend(); ++it) {
+        std::replace(subsystemSlots_.begin(), subsystemSlots_.end(), *it, static_cast<Subsystem*>(nullptr));
         for (auto s = subsystems_.begin(); s != subsystems_.end(); ++s)
             if (s->second.get() == *it) { subsystems_.erase(s); break; }
     }
     orderedSubsystems_.clear();
+    subsystemSlots_.clear();
     subsystems_.clear();
+}
+
+size_t Engine::NextSubsystemSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 void Engine::AddSubsystem(std::type_index key, std::unique_ptr<Subsystem> s) {

@@ -38,15 +38,22 @@ public:
 
     template <class T>
     T& GetSubsystem() {
+        // Hot: input, physics and audio are asked for many times a frame.
+        const size_t slot = SubsystemSlot<T>();
+        if (slot < subsystemSlots_.size() && subsystemSlots_[slot]) return static_cast<T&>(*subsystemSlots_[slot]);
         auto key = std::type_index(typeid(T));
         auto it = subsystems_.find(key);
+        T* raw;
         if (it == subsystems_.end()) {
             auto s = std::make_unique<T>();
-            T* raw = s.get();
+            raw = s.get();
             AddSubsystem(key, std::move(s));
-            return *raw;
+        } else {
+            raw = static_cast<T*>(it->second.get());
         }
-        return static_cast<T&>(*it->second);
+        if (slot >= subsystemSlots_.size()) subsystemSlots_.resize(slot + 1, nullptr);
+        subsystemSlots_[slot] = raw;
+        return *raw;
     }
     template <class T>
     T* FindSubsystem() const {
@@ -156,6 +163,14 @@ private:
 
     std::map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> orderedSubsystems_;
+    // The subsystems by a number given to each type on first use.
+    std::vector<Subsystem*> subsystemSlots_;
+    static size_t NextSubsystemSlot();
+    template <class T>
+    static size_t SubsystemSlot() {
+        static const size_t slot = NextSubsystemSlot();
+        return slot;
+    }
 
     bool paused_ = false;
     bool pauseChanged_ = false;

@@ -24,9 +24,13 @@ const std::vector<Pointer>& NoPointers() {
 }
 }  // namespace
 
-bool Input::GetKey(const std::string& n) { auto* s = Sys(); return s && s->keys.count(Lower(n)); }
-bool Input::GetKeyDown(const std::string& n) { auto* s = Sys(); return s && s->keysDown.count(Lower(n)); }
-bool Input::GetKeyUp(const std::string& n) { auto* s = Sys(); return s && s->keysUp.count(Lower(n)); }
+// Nothing held is the common case: no name to lower-case then.
+bool Input::GetKey(const std::string& n) { auto* s = Sys(); return s && !s->keys.empty() && s->keys.count(Lower(n)); }
+bool Input::GetKeyDown(const std::string& n) {
+    auto* s = Sys();
+    return s && !s->keysDown.empty() && s->keysDown.count(Lower(n));
+}
+bool Input::GetKeyUp(const std::string& n) { auto* s = Sys(); return s && !s->keysUp.empty() && s->keysUp.count(Lower(n)); }
 bool Input::anyKey() {
     auto* s = Sys();
     return s && (!s->keys.empty() || s->mouse[0] || s->mouse[1] || s->mouse[2]);

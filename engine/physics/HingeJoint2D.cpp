@@ -22,6 +22,7 @@ void HingeJoint2D::Fields(FieldVisitor& v) {
 b2Joint* HingeJoint2D::CreateJoint(b2World& world, b2Body* a, b2Body* b) {
     glm::vec2 wa, wb;
     ResolveAnchors(a, b, wa, wb);
+    hasPushed_ = false;
     b2RevoluteJointDef def;
     def.bodyA = a;
     def.bodyB = b;
@@ -35,13 +36,22 @@ b2Joint* HingeJoint2D::CreateJoint(b2World& world, b2Body* a, b2Body* b) {
 void HingeJoint2D::PushSettings() {
     auto* j = static_cast<b2RevoluteJoint*>(joint());
     if (!j) return;
+    const float speed = motor.motorSpeed * kDegToRad;
+    const float torque = std::max(0.0f, motor.maxMotorTorque);
+    const float lo = std::min(limits.min, limits.max) * kDegToRad;
+    const float hi = std::max(limits.min, limits.max) * kDegToRad;
+    // Box2D's setters change nothing (and wake no body) when given what the
+    // joint has: settings that did not change since the last step are skipped.
+    if (hasPushed_ && pushed_.motor == useMotor && pushed_.limits == useLimits && pushed_.speed == speed &&
+        pushed_.torque == torque && pushed_.lower == lo && pushed_.upper == hi)
+        return;
     if (j->IsMotorEnabled() != useMotor) j->EnableMotor(useMotor);
-    j->SetMotorSpeed(motor.motorSpeed * kDegToRad);
-    j->SetMaxMotorTorque(std::max(0.0f, motor.maxMotorTorque));
+    if (j->GetMotorSpeed() != speed) j->SetMotorSpeed(speed);
+    if (j->GetMaxMotorTorque() != torque) j->SetMaxMotorTorque(torque);
     if (j->IsLimitEnabled() != useLimits) j->EnableLimit(useLimits);
-    float lo = std::min(limits.min, limits.max) * kDegToRad;
-    float hi = std::max(limits.min, limits.max) * kDegToRad;
     if (j->GetLowerLimit() != lo || j->GetUpperLimit() != hi) j->SetLimits(lo, hi);
+    pushed_ = {useMotor, useLimits, speed, torque, lo, hi};
+    hasPushed_ = true;
 }
 
 float HingeJoint2D::jointAngle() const {

@@ -28,6 +28,15 @@ class HingeJoint2D final : public AnchoredJoint2D {
 protected:
     b2Joint* CreateJoint(b2World& world, b2Body* a, b2Body* b) override;
     void PushSettings() override;
+
+private:
+    // What the Box2D joint was last given (none for a joint just made).
+    struct Pushed {
+        bool motor, limits;
+        float speed, torque, lower, upper;
+    };
+    Pushed pushed_{};
+    bool hasPushed_ = false;
 };
 
 }  // namespace qe

@@ -198,6 +198,14 @@ uint64_t PhysicsWorld::PoseStamp(const Transform* t) const {
     return s;
 }
 
+// The angle a - b taken into [-pi, pi]: std::remainder's answer, which is the
+// difference itself when that is less than half a turn (the common case, and
+// a call saved on every body every step).
+static float TurnBetween(float a, float b) {
+    const float d = a - b;
+    return std::fabs(d) < b2_pi ? d : std::remainder(d, 2.0f * b2_pi);
+}
+
 // Stamp of the transforms from `t` up to, not including, `stop`.
 static uint64_t StampBetween(const Transform* t, const Transform* stop) {
     uint64_t s = 1469598103934665603ull;
@@ -341,7 +349,7 @@ void PhysicsWorld::WriteBodyPose(Rigidbody2D* rb) {
     if (p.x != bp.x || p.y != bp.y) t->SetPosition({bp.x, bp.y, p.z});
     float current = PlanarAngle(t);
     float angle = b->GetAngle();
-    if (std::fabs(std::remainder(angle - current, 2.0f * b2_pi)) > 1e-6f) {
+    if (std::fabs(TurnBetween(angle, current)) > 1e-6f) {
         // Turn about z only, keeping any tilt about the other axes.
         glm::quat q = t->rotation();
         t->SetRotation(PlanarRotation(angle - current) * q);
@@ -633,7 +641,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
             rb->hasMove_ = rb->hasMoveRotation_ = false;
         }
     }
-    SortBodies();
+    // Nothing since SyncTransforms can reparent a body; only new bodies need the sort.
+    if (!bodiesSorted_) SortBodies();
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;

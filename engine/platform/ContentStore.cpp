@@ -80,7 +80,8 @@ void ContentStore::BuildIndex() {
     fs::recursive_directory_iterator it(root(), fs::directory_options::follow_directory_symlink, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        std::string rel = fs::relative(it->path(), root(), ec).generic_string();
+        // The walk's paths start with the root: no need to ask the file system.
+        std::string rel = it->path().lexically_relative(root()).generic_string();
         std::string key = StripExtension(rel);
         // JSON documents win over other files of the same name.
         auto existing = s.index.find(key);

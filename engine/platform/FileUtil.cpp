@@ -20,8 +20,13 @@ constexpr auto kStaleTemporaryAge = std::chrono::hours(1);
 
 std::string Reason() { return std::strerror(errno); }
 
+bool g_flush = true;
+
+int Flush(int fd) { return g_flush ? ::fsync(fd) : 0; }
+
 // Makes a finished rename durable: the directory entry is flushed too.
 void SyncDirectory(const std::filesystem::path& dir) {
+    if (!g_flush) return;
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -51,6 +56,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& path) {
 
 }  // namespace
 
+void SetFlushToStorage(bool flush) { g_flush = flush; }
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -77,7 +84,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = Flush(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::string why = Reason();
@@ -122,7 +129,7 @@ bool CopyFileExclusive(const std::filesystem::path& from, const std::filesystem:
         if (!ok) break;
     }
     std::string why = ok ? std::string() : Reason();
-    ok = ok && ::fsync(out) == 0;
+    ok = ok && Flush(out) == 0;
     ok = (::close(out) == 0) && ok;
     ::close(in);
     if (!ok) {

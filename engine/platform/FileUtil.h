@@ -16,6 +16,12 @@ namespace qe {
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+// Whether writes wait for the storage (on by default). A process whose files
+// all live in a folder it deletes at exit turns it off: waiting for a disk to
+// keep what is thrown away costs milliseconds per file on a busy machine.
+// Writes stay atomic (temporary file, rename) either way.
+void SetFlushToStorage(bool flush);
+
 // Copies `from` to `to`, which must not exist yet: an existing `to` is never
 // replaced. The copy is flushed to storage. False (logged) on failure.
 bool CopyFileExclusive(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/LaunchOptions.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Texture.h"
 
@@ -62,7 +63,9 @@ struct Made {
 Made Draw(int size, const Shape& shape, float border = 0) {
     qe::Bitmap img(size, size);
     float c = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
+    // Nothing is ever drawn: the shape keeps its size, its pixels are not worked out.
+    const int rows = qe::LaunchOptions::current().noRender ? 0 : size;
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < size; ++x) {
             // Rows run top down; shapes are written with y up.
             glm::vec2 p{static_cast<float>(x) + 0.5f - c, c - (static_cast<float>(y) + 0.5f)};

@@ -41,13 +41,22 @@ void SafeAreaRoot::OnSafeAreaChanged(glm::vec2 min, glm::vec2 max) {
 void SafeAreaRoot::LateUpdate() { Place(false); }
 
 SafeAreaRoot::Placed* SafeAreaRoot::Find(const qe::RectTransform* rect) {
-    for (auto& p : placed_)
-        if (p.rect.get() == rect) return &p;
+    // Panels come in the order they were filed: look after the last one found
+    // first. Dead panels were dropped before the walk, so addresses are unique.
+    const size_t n = placed_.size();
+    for (size_t k = 0; k < n; ++k) {
+        size_t i = (findFrom_ + k) % n;
+        if (placed_[i].raw == rect) {
+            findFrom_ = i + 1;
+            return &placed_[i];
+        }
+    }
     return nullptr;
 }
 
 void SafeAreaRoot::Place(bool all) {
     std::erase_if(placed_, [](const Placed& p) { return !p.rect; });
+    for (Placed& p : placed_) p.raw = p.rect.get();  // a copy's handles point at the copy's panels
     PlaceChildren(gameObject()->transform(), 0, all);
 }
 
@@ -58,7 +67,7 @@ void SafeAreaRoot::PlaceChildren(qe::Transform* parent, int depth, bool all) {
         if (!rect || go->GetComponent<SafeArea>()) continue;
         Placed* p = Find(rect);
         if (!p) {
-            placed_.push_back({qe::Ref<qe::RectTransform>(rect), rect->anchorMin, rect->anchorMax, {}, {}});
+            placed_.push_back({qe::Ref<qe::RectTransform>(rect), rect, rect->anchorMin, rect->anchorMax, {}, {}});
             p = &placed_.back();
         } else if (rect->anchorMin != p->appliedMin || rect->anchorMax != p->appliedMax) {
             // Code placed the panel anew: that is its layout now.

@@ -35,6 +35,7 @@ class SafeAreaRoot : public qe::Behaviour {
 private:
     struct Placed {
         qe::Ref<qe::RectTransform> rect;
+        const qe::RectTransform* raw;      // rect's address, taken at the start of each walk
         glm::vec2 layoutMin, layoutMax;    // the anchors the panel was built with
         glm::vec2 appliedMin, appliedMax;  // the anchors given to it
     };
@@ -44,6 +45,7 @@ private:
     Placed* Find(const qe::RectTransform* rect);
 
     std::vector<Placed> placed_;
+    size_t findFrom_ = 0;
     int subscription_ = 0;
 };
 

@@ -158,6 +158,29 @@ TEST_F(AnimatorTest, TriggersAreConsumedAndBoolsLeadToTheExit) {
     EXPECT_EQ(animator->currentStateName(), "hide");
 }
 
+// Parameters are stored afresh when the animator is re-enabled or given a new
+// controller; transitions must read the new ones, not what was there before.
+TEST_F(AnimatorTest, TransitionsFollowParametersAfterAResetOrANewController) {
+    Step(12);
+    ASSERT_EQ(animator->currentStateName(), "idle");
+    panel->gameObject()->SetActive(false);
+    panel->gameObject()->SetActive(true);
+    Step(12);
+    ASSERT_EQ(animator->currentStateName(), "idle");
+    animator->SetTrigger("Collected");
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "collected");
+
+    animator->SetController(qe::AnimatorController::FromJson(kPopup, "popup again"));
+    Step(12);
+    ASSERT_EQ(animator->currentStateName(), "idle");
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "idle") << "no trigger set on the new controller";
+    animator->SetBool("visible", false);
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "hide");
+}
+
 TEST_F(AnimatorTest, AReceiverMayDeactivateTheObjectAtTheExitEvent) {
     recorder->deactivateOnExit = true;
     animator->Play("hide");

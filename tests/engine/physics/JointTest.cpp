@@ -38,6 +38,14 @@ TEST_F(JointTest, HingeMotorTurnsTheConnectedBody) {
     hinge->motor.motorSpeed = 180.0f;
     Advance(5);
     EXPECT_NEAR(wheel->angularVelocity(), 180.0f, 1.0f);  // settings apply on the next step
+
+    // A joint made anew (disabled, then enabled) is given the settings again.
+    hinge->SetEnabled(false);
+    Advance(1);
+    wheel->SetAngularVelocity(0.0f);
+    hinge->SetEnabled(true);
+    Advance(5);
+    EXPECT_NEAR(wheel->angularVelocity(), 180.0f, 1.0f);
 }
 
 TEST_F(JointTest, HingeMotorTorqueIsLimited) {
