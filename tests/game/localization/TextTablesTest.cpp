@@ -99,6 +99,10 @@ std::set<std::string> UsedKeys() {
                 Collect(text, m, keys);
         }
     }
+    // Names built from an identifier: every world and vehicle shows its own.
+    for (auto& e : fs::directory_iterator(kSource / "content/Worlds"))
+        keys.insert("world." + nlohmann::json::parse(Read(e.path())).at("identifier").get<std::string>());
+    for (auto& e : fs::directory_iterator(kSource / "content/Vehicles")) keys.insert("vehicle." + e.path().stem().string());
     keys.erase("INSERT_KEY_HERE");
     return keys;
 }
