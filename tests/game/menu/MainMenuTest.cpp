@@ -511,6 +511,8 @@ TEST_F(MainMenuTest, BackFromARideTheMenuMusicPlaysAndEveryButtonClicksOnce) {
     };
     // The dressing room is a scene of its own; here its button only has to click.
     qx::MenuSeams::openDressingRoom = [] {};
+    // So is the coin doubler that the rewards button opens when nothing waits.
+    qx::MenuSeams::showCoinDoubler = [] {};
     qe::LogCapture log;
     for (const Press& press : presses) {
         log.Clear();
