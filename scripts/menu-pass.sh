@@ -81,17 +81,18 @@ sleep 5
 shot end-screen
 
 if [ "$MODE" = mouse ]; then
-    click 1080 640 6  # NEXT (bottom right of the end screen)
+    click 1060 560 6  # NEXT (bottom right of the end screen)
 else
     key Return 6      # the end screen's Return: to the garage
 fi
 shot menu
+[ "$MODE" = mouse ] && key Escape 1  # NEXT opened the next level's summary: close it
 
 if [ "$MODE" = mouse ]; then
     click 1160 206 2  # REWARDS
     shot rewards
     key Escape 1.5
-    click 640 560 2   # the summary's PLAY
+    click 640 488 2   # the summary's PLAY
     shot vehicles
     click 620 604 2   # SELECT
     shot garage
@@ -101,9 +102,9 @@ fi
 
 # Buy the first upgrade.
 if [ "$MODE" = mouse ]; then
-    click 1160 190 1.5
+    click 909 159 1.5
     shot purchase
-    click 640 510 1.5
+    click 640 472 1.5
 else
     key Down 0.4
     key Return 1.5
@@ -117,19 +118,30 @@ key Escape 1
 key Escape 1
 key Escape 1
 shot worlds
-key Left 0.5
-key Return 1.5
-shot another-level
-key Return 1.5
+if [ "$MODE" = mouse ]; then
+    click 291 278 1.5  # the first level of the page
+    shot another-level
+    click 640 488 1.5
+else
+    key Left 0.5
+    key Return 1.5
+    shot another-level
+    key Return 1.5
+fi
 shot vehicles-again
-for _ in 1 2 3; do
-    key Right 0.6
-    shot "vehicle-$_"
-done
+key Right 0.8
+shot next-vehicle
 key Return 1.5
 shot vehicle-offer
 key Return 2
-shot vehicle-bought
+shot vehicle-buy
+# Not affordable yet on a first session: leave the offer and take the owned car.
+key Escape 1
+key Escape 1
+shot offer-left
+key Left 0.8
+key Return 1.5
+shot garage-again
 
 # The dressing room from the garage, a new look, back.
 if [ "$MODE" = mouse ]; then
