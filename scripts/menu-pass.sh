@@ -80,88 +80,99 @@ done
 sleep 5
 shot end-screen
 
-if [ "$MODE" = mouse ]; then
-    click 1060 560 6  # NEXT (bottom right of the end screen)
-else
-    key Return 6      # the end screen's Return: to the garage
-fi
-shot menu
-[ "$MODE" = mouse ] && key Escape 1  # NEXT opened the next level's summary: close it
-
-if [ "$MODE" = mouse ]; then
-    click 1160 206 2  # REWARDS
+mouse_pass() {
+    click 1060 560 6   # NEXT, bottom right of the end screen
+    shot menu-next-level
+    key Escape 1       # close the next level's summary
+    click 1157 206 2   # REWARDS
     shot rewards
     key Escape 1.5
-    click 640 488 2   # the summary's PLAY
-    shot vehicles
-    click 620 604 2   # SELECT
-    shot garage
-else
-    shot garage
-fi
-
-# Buy the first upgrade.
-if [ "$MODE" = mouse ]; then
-    click 909 159 1.5
-    shot purchase
-    click 640 472 1.5
-else
-    key Down 0.4
-    key Return 1.5
-    shot purchase
-    key Return 1.5
-fi
-shot upgraded
-
-# Back to the worlds, another level.
-key Escape 1
-key Escape 1
-key Escape 1
-shot worlds
-if [ "$MODE" = mouse ]; then
     click 291 278 1.5  # the first level of the page
-    shot another-level
-    click 640 488 1.5
-else
-    key Left 0.5
+    shot level-summary
+    click 640 488 2    # PLAY
+    shot vehicles
+    click 610 604 2    # SELECT
+    shot garage
+    click 909 159 1.5  # the engine's +
+    shot purchase
+    click 640 472 1.5  # BUY
+    shot upgraded
+    click 62 58 1.5    # back to the vehicles
+    click 990 340 1.5  # the next card
+    shot next-vehicle
+    click 610 604 1.5  # SELECT: the offer
+    shot vehicle-offer
+    click 640 472 2    # BUY
+    shot vehicle-buy
+    key Escape 1
+    key Escape 1
+    shot offer-left
+    click 56 340 1.5   # the previous card
+    click 610 604 2    # SELECT
+    shot garage-again
+    click 460 645 5    # DRIVER: the dressing room
+    shot dressing-room
+    click 1010 620 1   # a look
+    shot new-look
+    key Escape 6
+    shot back-in-menu
     key Return 1.5
-    shot another-level
     key Return 1.5
-fi
-shot vehicles-again
-key Right 0.8
-shot next-vehicle
-key Return 1.5
-shot vehicle-offer
-key Return 2
-shot vehicle-buy
-# Not affordable yet on a first session: leave the offer and take the owned car.
-key Escape 1
-key Escape 1
-shot offer-left
-key Left 0.8
-key Return 1.5
-shot garage-again
+    key Return 1.5
+    shot garage-before-start
+    click 860 645 10   # START
+    shot run
+}
 
-# The dressing room from the garage, a new look, back.
-if [ "$MODE" = mouse ]; then
-    click 460 644 5
-else
+# Only arrows, Return and Escape, as a pad or a remote.
+keys_pass() {
+    key Return 6       # the end screen's Return: vehicle selection
+    shot vehicles
+    key Return 2       # SELECT
+    shot garage
+    for _ in 1 2 3 4; do key Up 0.4; done
+    shot upgrade-focused
+    key Return 1.5
+    shot purchase
+    key Return 1.5
+    shot upgraded
+    key Escape 1.5
+    key Escape 1.5
+    shot worlds-summary
+    key Escape 1
+    key Right 0.5
+    shot next-level-focused
+    key Return 1.5
+    key Return 1.5
+    shot vehicles-again
+    key Right 0.8
+    shot next-vehicle
+    key Return 1.5
+    shot vehicle-offer
+    key Return 2
+    shot vehicle-buy
+    key Escape 1
+    key Escape 1
+    shot offer-left
+    key Left 0.8
+    key Return 1.5
+    shot garage-again
     key Left 0.5
+    shot driver-focused
     key Return 5
-fi
-shot dressing-room
-key Right 0.5
-key Return 1
-shot new-look
-key Escape 6
-shot back-in-menu
+    shot dressing-room
+    key Right 0.5
+    key Return 1
+    shot new-look
+    key Escape 6
+    shot back-in-menu
+    key Return 1.5
+    key Return 1.5
+    key Return 1.5
+    shot garage-before-start
+    key Return 10
+    shot run
+}
 
-# Start a run with the vehicle.
-key Return 1.5
-key Return 1.5
-key Return 1.5
-shot garage-before-start
-key Return 10
-shot run
+if [ "$MODE" = mouse ]; then mouse_pass; else keys_pass; fi
 echo "pictures in $OUT"

@@ -140,6 +140,8 @@ void MenuScript::Back() {
     if (current_.get() == upgradePanel.get()) Navigate(carPanel.get());
     else if (current_.get() == carPanel.get()) {
         Navigate(worldPanel.get());
+        // Back from a run's garage the summary was never filled: fill it now.
+        if (auto level = GameManager::level()) FillSummary(*level);
         if (levelSummaryPanel) Show(levelSummaryPanel.get(), false);
     }
 }
