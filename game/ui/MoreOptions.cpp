@@ -13,7 +13,10 @@ void MoreOptions::Fields(qe::FieldVisitor& v) {
     QE_FIELD(v, button);
 }
 
-void MoreOptions::Awake() {
+void MoreOptions::Awake() { Hook(); }
+
+// Listens to the toggle once it is known (a builder sets it after adding this).
+void MoreOptions::Hook() {
     if (!button || listening_) return;
     listening_ = true;
     qe::Ref<MoreOptions> self(this);
@@ -23,8 +26,11 @@ void MoreOptions::Awake() {
 }
 
 void MoreOptions::OnEnable() {
+    Hook();
     if (button) button->SetIsOn(false);
 }
+
+void MoreOptions::Start() { OnEnable(); }
 
 void MoreOptions::OnToggle(bool on) {
     AudioManager::PlayClick();

@@ -19,10 +19,12 @@ class MoreOptions : public qe::Behaviour {
 
     void Awake() override;
     void OnEnable() override;
+    void Start() override;
     void OnToggle(bool on);
     void Fields(qe::FieldVisitor& v) override;
 
 private:
+    void Hook();
     bool listening_ = false;
 };
 
