@@ -100,13 +100,9 @@ mouse_pass() {
     click 62 58 1.5    # back to the vehicles
     click 990 340 1.5  # the next card
     shot next-vehicle
-    click 610 604 1.5  # SELECT: the offer
-    shot vehicle-offer
-    click 640 472 2    # BUY
-    shot vehicle-buy
-    key Escape 1
-    key Escape 1
-    shot offer-left
+    # A first session cannot afford it yet: the card shows its price and no
+    # SELECT (with the coins, SELECT opens the purchase dialog).
+    shot vehicle-price
     click 56 340 1.5   # the previous card
     click 610 604 2    # SELECT
     shot garage-again
@@ -146,14 +142,7 @@ keys_pass() {
     key Return 1.5
     shot vehicles-again
     key Right 0.8
-    shot next-vehicle
-    key Return 1.5
-    shot vehicle-offer
-    key Return 2
-    shot vehicle-buy
-    key Escape 1
-    key Escape 1
-    shot offer-left
+    shot next-vehicle-price
     key Left 0.8
     key Return 1.5
     shot garage-again
