@@ -41,14 +41,6 @@ namespace {
 
 class FirstSessionChainTest : public RenderFixture {
 protected:
-    static void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
     static std::string Scene() {
         auto* scene = qe::SceneManager::GetActiveScene();
         return scene ? scene->name() : std::string();
@@ -78,12 +70,12 @@ protected:
         for (int i = 0; i < 150 * 60 && run && run->playing; ++i) {
             auto c = autopilot.Drive(*run);
             bool wantGas = c.go || c.tiltForwards, wantBrake = c.stop || c.tiltBackwards;
-            if (wantGas != gas) Key(SDLK_RIGHT, gas = wantGas);
-            if (wantBrake != brake) Key(SDLK_LEFT, brake = wantBrake);
+            if (wantGas != gas) MenuTestInput::KeyEvent(SDLK_RIGHT, gas = wantGas);
+            if (wantBrake != brake) MenuTestInput::KeyEvent(SDLK_LEFT, brake = wantBrake);
             Advance(1, 1.0f / 60, 1.0f / 60);
         }
-        if (gas) Key(SDLK_RIGHT, false);
-        if (brake) Key(SDLK_LEFT, false);
+        if (gas) MenuTestInput::KeyEvent(SDLK_RIGHT, false);
+        if (brake) MenuTestInput::KeyEvent(SDLK_LEFT, false);
         Advance(60, 1.0f / 60, 1.0f / 60);  // the end screen comes in
     }
     static qe::GameObject* LevelButtonOf(qx::MenuScript* menu, const std::string& id) {

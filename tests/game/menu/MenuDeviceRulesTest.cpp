@@ -103,14 +103,7 @@ TEST_F(MenuDeviceRulesTest, AHeldKeyHoldsTheButtonDown) {
     keys->keys = {"h"};
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
-    auto key = [](bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = SDLK_h;
-        e.key.keysym.scancode = SDL_SCANCODE_H;
-        SDL_PushEvent(&e);
-    };
+    auto key = [](bool down) { MenuTestInput::KeyEvent(SDLK_h, down); };
     key(true);
     Advance(3, 0.05f);
     EXPECT_TRUE(keys->down());
