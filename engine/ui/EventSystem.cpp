@@ -235,7 +235,9 @@ void EventSystem::InjectNavigation(MoveDirection dir) {
         Selectable* best = nullptr;
         glm::vec2 bestPos{0};
         for (Selectable* s : selectables_) {
-            if (!s->IsInteractable() || !s->isActiveAndEnabled()) continue;
+            // Navigation never lands on what has navigation turned off.
+            if (!s->IsInteractable() || !s->isActiveAndEnabled() || s->navigation == Selectable::NavigationMode::None)
+                continue;
             glm::vec2 c = s->screenRect().center();
             if (!best || c.y > bestPos.y + 0.5f || (std::abs(c.y - bestPos.y) <= 0.5f && c.x < bestPos.x)) {
                 best = s;

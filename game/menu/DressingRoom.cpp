@@ -1,4 +1,5 @@
 #include "game/menu/DressingRoom.h"
+#include "game/menu/NavigationScript.h"
 
 #include <algorithm>
 #include <climits>
@@ -214,6 +215,7 @@ void DressingRoom::BuildScene(qe::Scene&) {
         if (self) self->Exit();
     });
     script->stage = stage->GetComponent<qe::RectTransform>();
+    canvasGo->AddComponent<NavigationScript>();
 }
 
 // ---------------------------------------------------------------------------

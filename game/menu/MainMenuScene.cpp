@@ -28,6 +28,7 @@
 #include "game/menu/LevelButton.h"
 #include "game/menu/MenuBackdrop.h"
 #include "game/menu/MenuScript.h"
+#include "game/menu/NavigationScript.h"
 #include "game/menu/PageControl.h"
 #include "game/menu/PageIndicator.h"
 #include "game/menu/PagedScrollRect.h"
@@ -42,6 +43,8 @@
 #include "game/tutorial/TutorialStep.h"
 #include "game/tutorial/UpgradeTutorial.h"
 #include "game/ui/ActivityIndicator.h"
+#include "game/ui/AvatarImage.h"
+#include "game/ui/ModalNestedPanel.h"
 #include "game/ui/Badge.h"
 #include "game/ui/CloseButtonTimer.h"
 #include "game/ui/MenuUi.h"
@@ -126,7 +129,7 @@ void BuildTopBar(qe::GameObject* canvas, MenuScript* menu) {
     };
     const Item items[] = {
         {"Store", "menu.store", "Store", "hud:gem", U::Blue, &MenuScript::ShowStore},
-        {"Rewards", "menu.rewards", "Rewards", "hud:star", U::Accent, &MenuScript::ShowDailyRewards},
+        {"Rewards", "menu.rewards", "Rewards", "hud:star", U::Accent, nullptr},
         {"CoinDoubler", "menu.coinDoubler", "2x coins", "hud:coin", U::Green, &MenuScript::ShowCoinDoublerPanel},
     };
     float y = -130;
@@ -136,11 +139,14 @@ void BuildTopBar(qe::GameObject* canvas, MenuScript* menu) {
         U::FitLabel(b->gameObject(), "Label", TU(item.key, item.fallback), {0, 0.5f}, {0, 0.5f}, {54, 0}, {144, 50}, 20,
                     qe::TextAlign::MiddleLeft);
         auto action = item.action;
-        // The rewards panel opens without a sound at start-up; its button clicks.
-        bool click = action == &MenuScript::ShowDailyRewards;
-        OnClick(b, [action, click](MenuScript* m) {
-            if (click) AudioManager::PlayClick();
-            (m->*action)();
+        // The reward panels open without a sound at start-up; their button clicks.
+        OnClick(b, [action](MenuScript* m) {
+            if (action) {
+                (m->*action)();
+                return;
+            }
+            AudioManager::PlayClick();
+            m->ShowRewards();
         }, menu);
         if (std::string(item.name) == "Store") {
             menu->storeButton = b;
@@ -243,6 +249,18 @@ void BuildWorldPanel(qe::GameObject* canvas, MenuScript* menu, qe::Camera* camer
     logo->outlineWidth = 3;
     logo->outlineColor = {0.35f, 0.16f, 0.02f, 1};
     logo->shadowOffset = {0, -4};
+
+    // The player: avatar and name; it leads to the dressing room.
+    auto* profile = U::Button(panel, "Profile", "", {0, 1}, {0, 0.5f}, {384, -50}, {250, 60}, U::Panel, 20);
+    auto* face = U::Icon(profile->gameObject(), "AvatarFrame", "hud:circle", {0, 0.5f}, {32, 0}, 50, U::Blue);
+    auto* picture = U::Rect(face, "Avatar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40});
+    auto* avatar = picture->gameObject()->AddComponent<AvatarImage>();
+    avatar->image = picture->gameObject()->AddComponent<qe::Image>();
+    avatar->image->raycastTarget = false;
+    menu->avatarImage = avatar;
+    menu->nickText = U::FitLabel(profile->gameObject(), "Nick", "", {0, 0.5f}, {0, 0.5f}, {64, 0}, {174, 46}, 24,
+                                 qe::TextAlign::MiddleLeft);
+    OnClick(profile, [](MenuScript* m) { m->OpenDressingRoom(); }, menu);
 
     auto* worlds = U::Stretch(panel, "Worlds");
     worlds->SetOffsetMin({0, 86});
@@ -601,6 +619,7 @@ void BuildModalPanel(qe::GameObject* canvas) {
     auto* modal = root->AddComponent<ModalPanel>();
     auto* panel = U::Stretch(root, "Panel")->gameObject();
     panel->AddComponent<qe::CanvasGroup>();
+    panel->AddComponent<ModalNestedPanel>();
     U::Dimmer(panel, "Dim");
     auto* popup = U::Panel_(panel, "PopUp", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {660, 440}, U::Card);
     popup->AddComponent<PanelTransition>();
@@ -751,6 +770,9 @@ void MainMenuScene::Build(qe::Scene&) {
     menu->purchaseAlert = alert;
     menu->converterScript = converter;
     BuildTutorials(menu, alert);
+    // Last, once every button exists: touch-only devices drop the key focus.
+    canvasGo->AddComponent<NavigationScript>();
+    overlayGo->AddComponent<NavigationScript>();
 }
 
 }  // namespace qx

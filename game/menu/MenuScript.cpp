@@ -26,6 +26,7 @@
 #include "game/menu/IKeyListener.h"
 #include "game/menu/LevelButton.h"
 #include "game/menu/LevelName.h"
+#include "game/menu/NavigationScript.h"
 #include "game/menu/PagedScrollRect.h"
 #include "game/menu/PurchaseAlert.h"
 #include "game/menu/UpgradeScript.h"
@@ -96,6 +97,7 @@ void MenuScript::OnDisable() {
 }
 
 void MenuScript::Focus(const qe::Ref<qe::GameObject>& target) {
+    if (!NavigationScript::KeepsFocus()) return;  // touch only: nothing shows a focus
     auto* events = qe::EventSystem::current();
     if (!events || !target || !target->activeInHierarchy()) return;
     events->firstSelectedGameObject = target;
@@ -138,6 +140,8 @@ void MenuScript::Back() {
     if (current_.get() == upgradePanel.get()) Navigate(carPanel.get());
     else if (current_.get() == carPanel.get()) {
         Navigate(worldPanel.get());
+        // Back from a run's garage the summary was never filled: fill it now.
+        if (auto level = GameManager::level()) FillSummary(*level);
         if (levelSummaryPanel) Show(levelSummaryPanel.get(), false);
     }
 }
@@ -244,7 +248,11 @@ void MenuScript::OnApplicationPause(bool paused) {
 }
 
 void MenuScript::OnStateChanged() {
-    if (nickText) nickText->text = GameManager::nick().value_or("");
+    if (nickText) {
+        auto nick = GameManager::nick();
+        nickText->text = nick && !nick->empty() ? *nick : HudText::Get("menu.player", "Player");
+    }
+    if (avatarImage) avatarImage->SetAvatar(GameManager::avatar());
     if (gemsText) gemsText->text = Formatters::ToFormattedNumber(GameManager::gems());
     if (coinsText) coinsText->text = Formatters::ToFormattedCoins(GameManager::coins());
     // The counters and the store stay in view; the friends button only with a friends screen.
@@ -417,6 +425,24 @@ void MenuScript::ShowCoinDoublerPanel() {
     MenuSeams::ShowCoinDoubler();
 }
 void MenuScript::ShowDailyRewards() { MenuSeams::ShowDailyRewards(); }
+
+std::string MenuScript::ShowRewards() {
+    if (MenuSeams::HasDailyReward()) {
+        ShowDailyRewards();
+        return "daily";
+    }
+    int64_t wait = GameManager::freeGiftWaitTime();
+    if (wait == 0) {
+        MenuSeams::ShowFreeGift();
+        return "freeGift";
+    }
+    if (wait > 0) {
+        MenuSeams::ShowStore();
+        return "store";
+    }
+    MenuSeams::ShowCoinDoubler();
+    return "coinDoubler";
+}
 void MenuScript::OpenDressingRoom() {
     AudioManager::PlayClick();
     MenuSeams::OpenDressingRoom();

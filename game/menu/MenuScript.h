@@ -12,6 +12,7 @@
 #include "game/vehicles/CarScript.h"
 #include "game/ui/ModalPanel.h"
 #include "game/ui/Badge.h"
+#include "game/ui/AvatarImage.h"
 #include "game/menu/WorldsScrollView.h"
 #include "game/menu/UpgradeScript.h"
 #include "game/menu/PurchaseAlert.h"
@@ -44,6 +45,7 @@ class MenuScript : public LocalizedBehaviour, public qe::IKeyHandler {
     qe::Ref<PurchaseAlert> purchaseAlert;
     qe::Ref<ConverterScript> converterScript;
     qe::Ref<qe::Text> nickText;
+    qe::Ref<AvatarImage> avatarImage;
     qe::Ref<qe::GameObject> gems;
     qe::Ref<qe::Text> gemsText, coinsText;
     qe::Ref<qe::Button> storeButton, friendsButton;
@@ -88,6 +90,10 @@ class MenuScript : public LocalizedBehaviour, public qe::IKeyHandler {
     void ShowStore();
     void ShowCoinDoublerPanel();
     void ShowDailyRewards();
+    // The rewards button: today's reward when one waits, else the free gift
+    // when it can be collected, else the store (where the gift's waiting
+    // time shows), else the coin doubler; returns what it opened.
+    std::string ShowRewards();
     void OpenDressingRoom();
     void ShowQuitPanel();
     void Quit();

@@ -84,6 +84,10 @@ void MenuSeams::ShowDailyRewards() {
     if (showDailyRewards) showDailyRewards();
     else Missing("daily reward panel");
 }
+void MenuSeams::ShowFreeGift() {
+    if (showFreeGift) showFreeGift();
+    else Missing("free gift panel");
+}
 void MenuSeams::OpenDressingRoom() {
     if (openDressingRoom) openDressingRoom();
     else Missing("dressing room");
@@ -110,7 +114,7 @@ void MenuSeams::Reset() {
     completeUpdate = nullptr;
     installedFromAmazon = nullptr;
     storeTry = nullptr;
-    showStore = showCoinDoubler = showDailyRewards = openDressingRoom = showFriends = nullptr;
+    showStore = showCoinDoubler = showDailyRewards = showFreeGift = openDressingRoom = showFriends = nullptr;
     openUrl = nullptr;
     share = nullptr;
 }

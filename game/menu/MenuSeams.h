@@ -51,7 +51,8 @@ public:
     static inline std::function<void(int32_t gems, const std::string& world, const std::string& vehicle,
                                      const std::string& action, StoreCheck check)>
         storeTry;
-    static inline std::function<void()> showStore, showCoinDoubler, showDailyRewards, openDressingRoom, showFriends;
+    static inline std::function<void()> showStore, showCoinDoubler, showDailyRewards, showFreeGift, openDressingRoom,
+        showFriends;
     static inline std::function<void(const std::string& url)> openUrl;
     static inline std::function<void(const std::string& text)> share;
 
@@ -73,6 +74,7 @@ public:
     static void ShowStore();
     static void ShowCoinDoubler();
     static void ShowDailyRewards();
+    static void ShowFreeGift();
     static void OpenDressingRoom();
     static void OpenUrl(const std::string& url);
     static void Share(const std::string& text);

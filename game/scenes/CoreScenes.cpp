@@ -16,6 +16,7 @@
 #include "game/menu/MenuSeams.h"
 #include "game/store/CoinDoublerPanel.h"
 #include "game/store/DailyRewardsPanel.h"
+#include "game/store/FreeGiftPanel.h"
 #include "game/store/StoreScript.h"
 #include "game/core/GameManager.h"
 #include "game/core/Level.h"
@@ -105,6 +106,8 @@ void WireMenuScreens() {
         MenuSeams::showDailyRewards = [overlay] {
             if (auto* parent = overlay()) qx::DailyRewardsPanel::Open(parent);
         };
+    if (!MenuSeams::showFreeGift)
+        MenuSeams::showFreeGift = [overlay] { qx::FreeGiftPanel::Show(overlay()); };
     if (!MenuSeams::openDressingRoom)
         MenuSeams::openDressingRoom = [] {
             if (qx::SceneLoader* loader = qx::SceneLoader::Find()) loader->LoadScene("DressingRoom");

@@ -15,16 +15,15 @@
 #include "game/hud/HudSprites.h"
 #include "game/hud/HudText.h"
 #include "game/platform/SafeAreaRoot.h"
-#include "game/store/FocusFrame.h"
 #include "game/store/OverlayWindow.h"
+#include "game/ui/ButtonFeel.h"
 #include "game/ui/UiBuilder.h"
 
 namespace qx {
 
 qe::RectTransform* StoreUi::Rect(qe::GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,
                                  glm::vec2 position, glm::vec2 size) {
-    auto* go = UiBuilder::Child(parent, name);
-    return UiBuilder::Place(go, anchor, anchor, position, size, pivot);
+    return MenuUi::Rect(parent, name, anchor, pivot, position, size);
 }
 
 qe::RectTransform* StoreUi::Fill(qe::GameObject* parent, const std::string& name, float inset) {
@@ -33,34 +32,20 @@ qe::RectTransform* StoreUi::Fill(qe::GameObject* parent, const std::string& name
 }
 
 qe::Image* StoreUi::Shape(qe::GameObject* go, const std::string& shape, glm::vec4 color, bool raycast) {
-    auto* img = go->AddComponent<qe::Image>();
-    if (!shape.empty()) img->SetSprite(HudSprites::Get(shape));
-    if (shape == "hud:round" || shape == "hud:pill") img->type = qe::Image::Type::Sliced;
-    img->color = color;
-    img->raycastTarget = raycast;
-    return img;
+    return MenuUi::Shape(go, shape, color, raycast);
 }
 
 qe::GameObject* StoreUi::Icon(qe::GameObject* parent, const std::string& name, const std::string& shape,
                               glm::vec2 anchor, glm::vec2 position, float size, glm::vec4 color) {
-    auto* r = Rect(parent, name, anchor, {0.5f, 0.5f}, position, {size, size});
-    Shape(r->gameObject(), shape, color);
-    return r->gameObject();
+    return MenuUi::Icon(parent, name, shape, anchor, position, size, color);
 }
 
 qe::Text* StoreUi::Label(qe::GameObject* parent, const std::string& name, const std::string& text, glm::vec2 anchor,
                          glm::vec2 pivot, glm::vec2 position, glm::vec2 size, float fontSize, qe::TextAlign align,
                          glm::vec4 color, bool bold) {
-    auto* r = Rect(parent, name, anchor, pivot, position, size);
-    auto* t = UiBuilder::Label(r->gameObject(), text, fontSize, align, bold);
-    t->wrap = false;
-    t->color = color;
-    // Long translations shrink to fit their box instead of running over it.
-    t->bestFit = true;
-    t->maxSize = fontSize;
+    // Store captions may shrink a little further than the menu's.
+    auto* t = MenuUi::FitLabel(parent, name, text, anchor, pivot, position, size, fontSize, align, color, bold);
     t->minSize = fontSize * 0.55f;
-    t->shadowOffset = {0, -2};
-    t->shadowColor = {0, 0, 0, 0.45f};
     return t;
 }
 
@@ -87,31 +72,14 @@ qe::Button* StoreUi::Button(qe::GameObject* parent, const std::string& name, con
     if (!caption.empty())
         Label(go, "Label", caption, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size.x - 24, size.y}, fontSize,
               qe::TextAlign::MiddleCenter);
-    auto* feedback = go->AddComponent<FocusFrame>();
-    feedback->button = b;
-    feedback->frame = frame;
+    auto* feel = go->AddComponent<ButtonFeel>();
+    feel->focusMark = frame;
+    feel->focusedScale = 1.04f;
     return b;
 }
 
 bool StoreUi::Picture(qe::Image* image, const std::string& path, glm::vec2 box) {
-    if (!image || path.empty() || !qe::ContentStore::Exists(path)) return false;
-    // Sprites stay loaded for the program's life: images hold only texture ids.
-    static auto* cache = new std::map<std::string, std::shared_ptr<qe::Sprite>>;
-    auto& sprite = (*cache)[path];
-    if (!sprite) sprite = qe::Sprite::Load(path);
-    if (!sprite || !sprite->texture) return false;
-    qe::UiSprite s;
-    s.texture = sprite->texture->id();
-    s.uvMin = sprite->uvMin();
-    s.uvMax = sprite->uvMax();
-    s.size = {sprite->rect.z, sprite->rect.w};
-    image->SetSprite(s);
-    image->type = qe::Image::Type::Simple;
-    if (auto* rect = image->gameObject()->GetComponent<qe::RectTransform>(); rect && s.size.x > 0 && s.size.y > 0) {
-        float k = std::min(box.x / s.size.x, box.y / s.size.y);
-        rect->sizeDelta = s.size * k;
-    }
-    return true;
+    return MenuUi::Picture(image, path, box);
 }
 
 qe::GameObject* StoreUi::PriceLabel(qe::GameObject* parent, const std::string& name, int64_t amount, bool gems,

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawList.h"
+#include "game/ui/MenuUi.h"
 
 namespace qe {
 class Animator;
@@ -23,18 +24,18 @@ namespace qx {
 // that pops in and out.
 class StoreUi {
 public:
-    // Palette.
-    static constexpr glm::vec4 Dim{0.0f, 0.0f, 0.0f, 0.6f};
+    // Palette: the menu's, with the store's own opaque panel and card.
+    static constexpr glm::vec4 Dim = MenuUi::Dim;
     static constexpr glm::vec4 Panel{0.07f, 0.09f, 0.13f, 0.94f};
     static constexpr glm::vec4 Card{0.13f, 0.16f, 0.23f, 1.0f};
-    static constexpr glm::vec4 White{1, 1, 1, 1};
-    static constexpr glm::vec4 Muted{0.72f, 0.76f, 0.84f, 1};
-    static constexpr glm::vec4 Accent{1.0f, 0.66f, 0.12f, 1};
-    static constexpr glm::vec4 Green{0.27f, 0.74f, 0.33f, 1};
-    static constexpr glm::vec4 Blue{0.25f, 0.55f, 0.95f, 1};
-    static constexpr glm::vec4 Red{0.86f, 0.27f, 0.22f, 1};
-    static constexpr glm::vec4 Gem{0.38f, 0.85f, 0.95f, 1};
-    static constexpr glm::vec4 Gold{1.0f, 0.82f, 0.2f, 1};
+    static constexpr glm::vec4 White = MenuUi::White;
+    static constexpr glm::vec4 Muted = MenuUi::Muted;
+    static constexpr glm::vec4 Accent = MenuUi::Accent;
+    static constexpr glm::vec4 Green = MenuUi::Green;
+    static constexpr glm::vec4 Blue = MenuUi::Blue;
+    static constexpr glm::vec4 Red = MenuUi::Red;
+    static constexpr glm::vec4 Gem = MenuUi::GemBlue;
+    static constexpr glm::vec4 Gold = MenuUi::Gold;
 
     // A child placed at one anchor point.
     static qe::RectTransform* Rect(qe::GameObject* parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot,

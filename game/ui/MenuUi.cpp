@@ -1,5 +1,11 @@
 #include "game/ui/MenuUi.h"
 
+#include <map>
+#include <memory>
+
+#include "engine/platform/ContentStore.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -12,18 +18,6 @@ namespace qx {
 using glm::vec2;
 using glm::vec4;
 
-const vec4 MenuUi::Panel{0.07f, 0.09f, 0.13f, 0.82f};
-const vec4 MenuUi::Card{0.11f, 0.13f, 0.19f, 0.97f};
-const vec4 MenuUi::Dim{0.0f, 0.0f, 0.0f, 0.6f};
-const vec4 MenuUi::White{1, 1, 1, 1};
-const vec4 MenuUi::Muted{0.72f, 0.76f, 0.84f, 1};
-const vec4 MenuUi::Accent{1.0f, 0.66f, 0.12f, 1};
-const vec4 MenuUi::Green{0.27f, 0.74f, 0.33f, 1};
-const vec4 MenuUi::Red{0.86f, 0.27f, 0.22f, 1};
-const vec4 MenuUi::Blue{0.25f, 0.55f, 0.95f, 1};
-const vec4 MenuUi::Gold{1.0f, 0.82f, 0.2f, 1};
-const vec4 MenuUi::GemBlue{0.38f, 0.85f, 0.95f, 1};
-const vec4 MenuUi::Locked{0.32f, 0.35f, 0.42f, 1};
 
 qe::RectTransform* MenuUi::Rect(qe::GameObject* parent, const std::string& name, vec2 anchor, vec2 pivot, vec2 pos,
                                 vec2 size) {
@@ -45,7 +39,7 @@ qe::RectTransform* MenuUi::Stretch(qe::GameObject* parent, const std::string& na
 
 qe::Image* MenuUi::Shape(qe::GameObject* go, const std::string& shape, vec4 color, bool raycast) {
     auto* img = go->AddComponent<qe::Image>();
-    img->SetSprite(HudSprites::Get(shape));
+    if (!shape.empty()) img->SetSprite(HudSprites::Get(shape));
     if (shape == "hud:round" || shape == "hud:pill") img->type = qe::Image::Type::Sliced;
     img->color = color;
     img->raycastTarget = raycast;
@@ -113,6 +107,27 @@ qe::GameObject* MenuUi::Dimmer(qe::GameObject* parent, const std::string& name) 
     img->color = Dim;
     img->raycastTarget = true;
     return r->gameObject();
+}
+
+bool MenuUi::Picture(qe::Image* image, const std::string& path, vec2 box) {
+    if (!image || path.empty() || !qe::ContentStore::Exists(path)) return false;
+    // Sprites stay loaded for the program's life: images hold only texture ids.
+    static auto* cache = new std::map<std::string, std::shared_ptr<qe::Sprite>>;
+    auto& sprite = (*cache)[path];
+    if (!sprite) sprite = qe::Sprite::Load(path);
+    if (!sprite || !sprite->texture) return false;
+    qe::UiSprite s;
+    s.texture = sprite->texture->id();
+    s.uvMin = sprite->uvMin();
+    s.uvMax = sprite->uvMax();
+    s.size = {sprite->rect.z, sprite->rect.w};
+    image->SetSprite(s);
+    image->type = qe::Image::Type::Simple;
+    if (auto* rect = image->gameObject()->GetComponent<qe::RectTransform>(); rect && s.size.x > 0 && s.size.y > 0) {
+        float k = std::min(box.x / s.size.x, box.y / s.size.y);
+        rect->sizeDelta = s.size * k;
+    }
+    return true;
 }
 
 }  // namespace qx

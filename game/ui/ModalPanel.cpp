@@ -1,4 +1,5 @@
 #include "game/ui/ModalPanel.h"
+#include "game/ui/ModalNestedPanel.h"
 
 #include <algorithm>
 
@@ -248,9 +249,11 @@ void ModalPanel::OnHideAnimationEnd() {
 }
 
 void ModalPanel::Update() {
+    auto* nested = panelObject ? panelObject->GetComponent<ModalNestedPanel>() : nullptr;
     if (showing_ && visible()) {
         showing_ = false;
-        OnShowAnimationEnd();
+        if (nested) nested->OnShowAnimationEnd();
+        else OnShowAnimationEnd();
     }
     if (!hiding_) return;
     hideElapsed_ += qe::Time::unscaledDeltaTime();
@@ -260,6 +263,11 @@ void ModalPanel::Update() {
     if (popUpTransform) popUpTransform->transform()->SetLocalScale({1 - 0.06f * t, 1 - 0.06f * t, 1});
     if (t < 1) return;
     hiding_ = false;
+    // The animated child puts itself away and runs the callback.
+    if (nested) {
+        nested->OnHideAnimationEnd();
+        return;
+    }
     if (panelObject) panelObject->SetActive(false);
     OnHideAnimationEnd();
 }

@@ -432,6 +432,13 @@ TEST_F(MainMenuTest, BackFromARunToTheGarageOpensTheVehicles) {
     EXPECT_FALSE(menu->levelSummaryPanel->activeSelf());
     EXPECT_EQ(menu->worldsScrollView->selectedIndex(), 0) << "the world of the level just played";
     EXPECT_EQ(menu->startupPrompt(), "") << "no start-up prompts on the way back from a run";
+
+    // Back goes to the worlds with the summary of that level, filled in.
+    input.Key(SDLK_ESCAPE);
+    EXPECT_EQ(menu->current(), menu->worldPanel.get());
+    ASSERT_TRUE(menu->levelSummaryPanel->activeInHierarchy());
+    EXPECT_EQ(menu->summaryTitle->text, "Intro\u00A0-\u00A02");
+    EXPECT_FALSE(menu->summaryDistance->text.empty());
 }
 
 TEST_F(MainMenuTest, TheStoreAndDriverButtonsOpenTheStoreAndTheDressingRoom) {
@@ -535,6 +542,8 @@ TEST_F(MainMenuTest, BackFromARideTheMenuMusicPlaysAndEveryButtonClicksOnce) {
     };
     // The dressing room is a scene of its own; here its button only has to click.
     qx::MenuSeams::openDressingRoom = [] {};
+    // So is the coin doubler that the rewards button opens when nothing waits.
+    qx::MenuSeams::showCoinDoubler = [] {};
     qe::LogCapture log;
     for (const Press& press : presses) {
         log.Clear();

@@ -12,6 +12,10 @@
 #include "game/ui/PlayButton.h"
 #include "game/ui/AspectRatioZoomFix.h"
 #include "game/ui/PriceTag.h"
+#include "game/ui/MoreOptions.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/ui/Toggle.h"
 #include "support/EngineFixture.h"
 
 namespace qxtest {
@@ -185,6 +189,35 @@ TEST_F(MenuWidgetsTest, PlayButtonPriceAndTabletZoom) {
     EXPECT_FLOAT_EQ(fix->ZFor(16.0f / 9.0f), 0);
     EXPECT_FLOAT_EQ(fix->ZFor(4.0f / 3.0f), -6 * (16.0f / 9.0f - 4.0f / 3.0f));
     EXPECT_FLOAT_EQ(fix->ZFor(20.0f / 9.0f), 0) << "wider screens keep the camera";
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The extra options slide with their toggle, and are put away whenever the
+// screen comes back.
+TEST_F(MenuWidgetsTest, MoreOptionsFollowTheirToggleAndStartClosed) {
+    auto* go = qe::GameObject::Create("More");
+    auto* animator = go->AddComponent<qe::Animator>();
+    auto controller = std::make_shared<qe::AnimatorController>();
+    controller->parameters.push_back({"On", qe::AnimatorParameterType::Bool, 0.0f});
+    animator->SetController(controller);
+    auto* toggle = go->AddComponent<qe::Toggle>();
+    auto* more = go->AddComponent<qx::MoreOptions>();
+    more->panelAnimator = animator;
+    more->button = toggle;
+    Advance(1);
+    EXPECT_FALSE(toggle->isOn()) << "closed when shown";
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(animator->GetBool("On"));
+    go->SetActive(false);
+    go->SetActive(true);
+    Advance(1);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(animator->GetBool("On")) << "shown again, the options are put away";
 }
 
 }  // namespace
