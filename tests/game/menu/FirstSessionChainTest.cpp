@@ -215,7 +215,6 @@ TEST_F(FirstSessionChainTest, FromTheFirstLevelToARunWithABoughtVehicle) {
     ASSERT_NE(room, nullptr);
     ASSERT_NE(qe::EventSystem::current()->selectedGameObject(), nullptr) << "keys have a focus in the dressing room";
     input.Key(SDLK_DOWN);
-    input.Key(SDLK_LEFT);
     EXPECT_EQ(MenuTestInput::Focus(), "Style-racer");
     input.Key(SDLK_RETURN);
     EXPECT_EQ(qx::GameManager::driveStyle(), "racer");
