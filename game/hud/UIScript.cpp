@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/EventSystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsHelper.h"
@@ -18,6 +19,7 @@
 #include "game/hud/HudSeams.h"
 #include "game/store/StoreScript.h"
 #include "game/hud/HudText.h"
+#include "game/menu/NavigationScript.h"
 #include "game/monetization/MonetizationManager.h"
 #include "game/online/ServerManager.h"
 #include "game/platform/AndroidHelper.h"
@@ -186,8 +188,10 @@ void UIScript::UpdateKeys() {
     // So has the store opened over a paused run.
     if (StoreScript::HasKeys()) return;
     if (!levelManager->playing) {
-        if (qe::Input::GetKeyDown("return") || qe::Input::GetKeyDown("escape") || qe::Input::GetGamepadButtonDown("a"))
-            Exit();
+        // A focused end-screen button takes Return itself (the event system
+        // submits it); with none focused Return leaves to the garage.
+        bool submit = qe::Input::GetKeyDown("return") || qe::Input::GetGamepadButtonDown("a");
+        if (qe::Input::GetKeyDown("escape") || (submit && !EndScreenButtonFocused())) Exit();
         return;
     }
     if (qe::Input::GetKeyDown("escape")) {
@@ -200,6 +204,22 @@ void UIScript::UpdateKeys() {
         return;
     }
     if (qe::Input::GetKeyDown("r") && !levelManager->paused && !outOfFuel && fuelLow) RefuelWithJams();
+}
+
+void UIScript::FocusEndScreen() {
+    qe::EventSystem* events = qe::EventSystem::current();
+    if (!events || !gameOverPanel || !NavigationScript::KeepsFocus()) return;
+    if (qe::Transform* garage = gameOverPanel->transform()->Find("Result/Garage"))
+        events->SetSelectedGameObject(garage->gameObject());
+}
+
+bool UIScript::EndScreenButtonFocused() const {
+    qe::EventSystem* events = qe::EventSystem::current();
+    qe::GameObject* selected = events ? events->selectedGameObject() : nullptr;
+    if (!selected || !selected->activeInHierarchy() || !gameOverPanel || !gameOverPanel->activeInHierarchy()) return false;
+    for (qe::Transform* t = selected->transform(); t; t = t->parent())
+        if (t == gameOverPanel->transform()) return selected->GetComponent<qe::Button>() != nullptr;
+    return false;
 }
 
 void UIScript::OnApplicationPause(bool paused) {
@@ -331,6 +351,7 @@ void UIScript::GameDidEnd() {
 void UIScript::GameDidEnd(const PlayerState::Score& score, PlayerState::Score::Improvement improvement) {
     GameDidEnd();
     SetActive(gameOverPanel, true);
+    FocusEndScreen();
     SetText(gameOverDistanceText, HudText::Distance(static_cast<float>(score.Distance)));
     SetText(gameOverTimeText, HudText::TimeHundredths(score.Time));
     SetText(gameOverCoinsText, HudText::Coins(coins));

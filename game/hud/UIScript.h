@@ -251,6 +251,10 @@ private:
     qe::Routine HideAfter(qe::Ref<qe::GameObject> target, float seconds);
     void RefreshGarageBadge();
     void UpdateKeys();
+    // Keys on the end screen: the focus starts on Garage, where Return has
+    // always led, and the arrows reach Retry and Next.
+    void FocusEndScreen();
+    bool EndScreenButtonFocused() const;
     // Shows an advert through the advertising manager, noting while it shows.
     void ShowAdvert(const std::string& placement, std::function<void(bool)> done);
     void AdvertEnded();

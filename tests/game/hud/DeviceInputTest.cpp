@@ -219,5 +219,41 @@ TEST_F(DeviceInputTest, KeysAndPadDriveTheCarWithExtendedControls) {
     DriveWithKeysAndPad(true);
 }
 
+// The end screen answers the keys alone: the focus starts on Garage (where a
+// bare Return has always led), the arrows reach Retry (and Next when shown).
+TEST_F(DeviceInputTest, KeysReachEveryEndScreenButton) {
+    QX_REQUIRE_GRAPHICS();
+    qx::LevelManager* manager = OpenLevel("forest01");
+    ASSERT_TRUE(manager && manager->ui);
+    qe::Ref<qx::LevelManager> first(manager);
+    Key(SDLK_RIGHT, true);
+    Advance(60);
+    Key(SDLK_RIGHT, false);
+    manager->ui->GiveUp();  // a quick way to the end screen
+    qx::UIScript* ui = manager->ui.get();
+    for (int i = 0; i < 400 && !ui->gameOverPanel->activeInHierarchy(); ++i) Advance(1, 0.05f);
+    ASSERT_TRUE(ui->gameOverPanel->activeInHierarchy());
+    auto focused = [] {
+        qe::GameObject* go = qe::EventSystem::current() ? qe::EventSystem::current()->selectedGameObject() : nullptr;
+        return go ? go->name : std::string();
+    };
+    EXPECT_EQ(focused(), "Garage");
+    EXPECT_FALSE(ui->nextButton->activeInHierarchy()) << "a run given up has no Next";
+    TapKey(SDLK_RIGHT);
+    EXPECT_EQ(focused(), "Garage");
+    TapKey(SDLK_LEFT);
+    EXPECT_EQ(focused(), "Restart");
+    TapKey(SDLK_RETURN);
+    qx::LevelManager* again = nullptr;
+    for (int i = 0; i < 200 && !again; ++i) {
+        Advance(1, 0.05f);
+        auto* now = qe::FindObjectOfType<qx::LevelManager>();
+        if (!first && now) again = now;
+    }
+    ASSERT_NE(again, nullptr) << "Return on Retry restarts the level";
+    EXPECT_EQ(ActiveScene(), "forest01");
+    EXPECT_EQ(qe::FindObjectOfType<qx::MenuScript>(), nullptr) << "not the garage";
+}
+
 }  // namespace
 }  // namespace qxtest
