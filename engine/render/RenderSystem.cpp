@@ -585,7 +585,67 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     glm::mat4 lightVP = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * view;
     Frustum lightFrustum = Frustum::FromMatrix(lightVP);
 
-    if (!EnsureShadowMap(shadowMapSize)) return false;
+    if (!shadowTex_ || shadowGeneration_ != GpuContext::generation() || shadowSize_ != std::clamp(shadowMapSize, 1, 4096))
+        shadowKept_ = false;
+    if (!EnsureShadowMap(shadowMapSize)) {
+        shadowKept_ = false;
+        return false;
+    }
+    // A frame that would draw the same map (a vehicle at rest, a paused ride)
+    // keeps the last one: the pass is a round trip of its own on a software
+    // renderer. Places may differ by a quarter of a texel, which no shadow edge shows.
+    shadowKeyRefsNext_.clear();
+    shadowKeyValuesNext_.clear();
+    auto key = [this](const glm::vec3& v) { shadowKeyValuesNext_.insert(shadowKeyValuesNext_.end(), {v.x, v.y, v.z}); };
+    key(lo);
+    key(hi);
+    key(centre);
+    key(dir * (hi.z - lo.z));  // a turn of the light, as far as it moves a shadow across the box
+    shadowKeyRefsNext_.push_back(&cam);
+    shadowKeyRefsNext_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(QualitySettings::shadows())));
+    std::vector<Renderer*> drawn;
+    drawn.reserve(casters.size());
+    for (Renderer* rd : casters) {
+        glm::vec3 mn, mx;
+        if (!rd->WorldBounds(mn, mx) || !lightFrustum.Intersects(mn, mx)) continue;
+        drawn.push_back(rd);
+        shadowKeyRefsNext_.push_back(rd);
+        if (rd->kind() == Renderer::Kind::Mesh) {
+            const MeshData* md = static_cast<MeshRenderer*>(rd)->meshData();
+            shadowKeyRefsNext_.push_back(md);
+            shadowKeyRefsNext_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(md ? md->version : 0)));
+            for (const auto& m : rd->materials) shadowKeyRefsNext_.push_back(m.get());
+            // Its bounds, its origin and its axes drawn out to its size: a turn
+            // shows as far as it moves the mesh's far end.
+            key(mn);
+            key(mx);
+            glm::mat4 model = rd->transform()->localToWorldMatrix();
+            float size = glm::length(mx - mn);
+            key(glm::vec3(model[3]));
+            for (int a = 0; a < 3; ++a) key(glm::vec3(model[a]) * size);
+        } else {
+            auto* sr = static_cast<SpriteRenderer*>(rd);
+            shadowKeyRefsNext_.push_back(sr->sprite.get());
+            shadowKeyRefsNext_.push_back(sr->sprite ? sr->sprite->texture.get() : nullptr);
+            shadowKeyRefsNext_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(sr->flipX * 2 + sr->flipY)));
+            glm::vec3 c[4];
+            sr->WorldCorners(c);
+            for (const auto& v : c) key(v);
+            shadowKeyValuesNext_.push_back(sr->color.a);
+        }
+    }
+    float tolerance = 0.25f * std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(shadowSize_);
+    bool same = shadowKept_ && shadowKeyRefsNext_ == shadowKeyRefs_ &&
+                shadowKeyValuesNext_.size() == shadowKeyValues_.size() &&
+                std::equal(shadowKeyValuesNext_.begin(), shadowKeyValuesNext_.end(), shadowKeyValues_.begin(),
+                           [tolerance](float a, float b) { return std::abs(a - b) <= tolerance; });
+    if (same) {
+        ++stats_.shadowMapsKept;
+        return true;  // worldToShadow_ still describes the kept map
+    }
+    std::swap(shadowKeyRefs_, shadowKeyRefsNext_);
+    std::swap(shadowKeyValues_, shadowKeyValuesNext_);
+    shadowKept_ = true;
     GLint filter = QualitySettings::shadows() == ShadowQuality::All ? GL_LINEAR : GL_NEAREST;
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -601,9 +661,7 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     glPolygonOffset(2.0f, 4.0f);
     batchMaterial_ = nullptr;
     batchTexture_.reset();
-    for (Renderer* rd : casters) {
-        glm::vec3 mn, mx;
-        if (!rd->WorldBounds(mn, mx) || !lightFrustum.Intersects(mn, mx)) continue;
+    for (Renderer* rd : drawn) {
         if (rd->kind() == Renderer::Kind::Mesh) {
             auto* mr = static_cast<MeshRenderer*>(rd);
             const MeshData* md = mr->meshData();

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -57,6 +58,7 @@ public:
         int drawCalls = 0;
         int batchedQuads = 0;
         int renderersDrawn = 0;
+        int shadowMapsKept = 0;  // cameras whose shadow map was reused, its pass skipped
     };
     // Counts of the last drawn frame.
     const Stats& stats() const { return stats_; }
@@ -110,6 +112,12 @@ private:
     bool shadowsActive_ = false;   // the map holds this camera's shadows
     bool receiving_ = false;       // the mesh being drawn takes shadows
     glm::mat4 worldToShadow_{1.0f};
+    // What the shadow map was last drawn from: the light's box and each drawn
+    // caster's shape and place (references exactly, places within a quarter of
+    // a map texel). While they hold, the map is kept and its pass skipped.
+    std::vector<const void*> shadowKeyRefs_, shadowKeyRefsNext_;
+    std::vector<float> shadowKeyValues_, shadowKeyValuesNext_;
+    bool shadowKept_ = false;
     std::shared_ptr<Material> casterMaterial_;  // sprites: see-through texels cast nothing
     std::shared_ptr<Material> depthMaterial_;   // opaque meshes
 };

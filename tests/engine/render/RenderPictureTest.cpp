@@ -165,6 +165,34 @@ TEST_F(RenderPictureTest, RealShadowsFollowTheQualitySetting) {
     qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
 }
 
+TEST_F(RenderPictureTest, ShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterMoves) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    render().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    render().lightColor = {1, 1, 1, 1};
+    render().lightDirection = glm::normalize(glm::vec3(1, 0, 1));
+    MakeQuad("Wall", {0, 0, 2}, {12, 8}, qe::Material::Create("Lit/VertexColor"));
+    auto* post = MakeQuad("Post", {0, 0, 0}, {2, 2}, Colored("Unlit/Color", {1, 0, 0, 1}));
+    const glm::ivec4 lit{231, 231, 231, 255}, dark{51, 51, 51, 255};
+    auto at = [&](const qe::Bitmap& img, glm::vec3 world) {
+        glm::vec3 p = cam->WorldToScreenPoint(world);
+        return At(img, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::HardOnly);
+    DrawFrame();
+    qe::Bitmap still = DrawFrame();
+    EXPECT_EQ(render().stats().shadowMapsKept, 1);
+    EXPECT_TRUE(Near(at(still, {2, 0, 2}), dark, 8));
+
+    // Moved up by 2: the shadow goes with it, from the old spot to the new one.
+    post->transform()->SetPosition({0, 2, 0});
+    qe::Bitmap moved = DrawFrame();
+    EXPECT_EQ(render().stats().shadowMapsKept, 0);
+    EXPECT_TRUE(Near(at(moved, {2, -0.8f, 2}), lit, 8));
+    EXPECT_TRUE(Near(at(moved, {2, 2, 2}), dark, 8));
+    qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
+}
+
 TEST_F(RenderPictureTest, BlobShadowDarkensReceiversUnderItButNotIgnoredLayers) {
     QX_REQUIRE_GRAPHICS();
     qe::Camera* cam = MakeCamera();
