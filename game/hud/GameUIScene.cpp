@@ -24,6 +24,7 @@
 #include "game/hud/HudSprites.h"
 #include "game/hud/HudText.h"
 #include "game/hud/KeyBinding.h"
+#include "game/ui/ButtonFeel.h"
 #include "game/hud/Star.h"
 #include "game/hud/Stars.h"
 #include "game/hud/UIScript.h"
@@ -513,6 +514,11 @@ void BuildGameOver(qe::GameObject* root, UIScript* ui) {
         if (self) self->Next();
     });
     ui->nextButton = next->gameObject();
+    // The three ways out show the menu's focus glow, for keys and game pads.
+    for (qe::Button* b : {restart, garage, next}) {
+        b->colors.selectedColor = {1.15f, 1.15f, 1.15f, 1};
+        b->gameObject()->AddComponent<ButtonFeel>()->Build("hud:pill");
+    }
     auto* nextPanel = Ui::Rect(next->gameObject(), "NextLevel", {0.5f, 0}, {0.5f, 0}, {0, 4}, {180, 22})->gameObject();
     ui->nextLevelName = Ui::Label(nextPanel, "Name", "", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 22}, 15,
                                   qe::TextAlign::MiddleCenter, {1, 1, 1, 0.85f});

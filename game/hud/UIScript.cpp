@@ -25,6 +25,7 @@
 #include "game/platform/AndroidHelper.h"
 #include "game/run/LevelManager.h"
 #include "game/tutorial/Instructor.h"
+#include "game/tutorial/TutorialStep.h"
 
 namespace qx {
 
@@ -190,6 +191,14 @@ void UIScript::UpdateKeys() {
     if (!levelManager->playing) {
         // A focused end-screen button takes Return itself (the event system
         // submits it); with none focused Return leaves to the garage.
+        // A tutorial step that points at an end-screen button hands it the focus once.
+        Instructor* instructor = Instructor::current();
+        TutorialStep* step = instructor ? instructor->lastStepShown() : nullptr;
+        if (step && step != focusedTutorialStep_ && Instructor::IsActive(step) && NavigationScript::KeepsFocus() &&
+            OnEndScreen(step->gameObject()) && step->gameObject()->GetComponent<qe::Button>()) {
+            focusedTutorialStep_ = step;
+            if (qe::EventSystem* events = qe::EventSystem::current()) events->SetSelectedGameObject(step->gameObject());
+        }
         bool submit = qe::Input::GetKeyDown("return") || qe::Input::GetGamepadButtonDown("a");
         if (qe::Input::GetKeyDown("escape") || (submit && !EndScreenButtonFocused())) Exit();
         return;
@@ -213,13 +222,17 @@ void UIScript::FocusEndScreen() {
         events->SetSelectedGameObject(garage->gameObject());
 }
 
+bool UIScript::OnEndScreen(qe::GameObject* go) const {
+    if (!go || !go->activeInHierarchy() || !gameOverPanel || !gameOverPanel->activeInHierarchy()) return false;
+    for (qe::Transform* t = go->transform(); t; t = t->parent())
+        if (t == gameOverPanel->transform()) return true;
+    return false;
+}
+
 bool UIScript::EndScreenButtonFocused() const {
     qe::EventSystem* events = qe::EventSystem::current();
     qe::GameObject* selected = events ? events->selectedGameObject() : nullptr;
-    if (!selected || !selected->activeInHierarchy() || !gameOverPanel || !gameOverPanel->activeInHierarchy()) return false;
-    for (qe::Transform* t = selected->transform(); t; t = t->parent())
-        if (t == gameOverPanel->transform()) return selected->GetComponent<qe::Button>() != nullptr;
-    return false;
+    return OnEndScreen(selected) && selected->GetComponent<qe::Button>() != nullptr;
 }
 
 void UIScript::OnApplicationPause(bool paused) {

@@ -255,6 +255,8 @@ private:
     // always led, and the arrows reach Retry and Next.
     void FocusEndScreen();
     bool EndScreenButtonFocused() const;
+    bool OnEndScreen(qe::GameObject* go) const;
+    const void* focusedTutorialStep_ = nullptr;  // the step whose button last took the focus (compared only)
     // Shows an advert through the advertising manager, noting while it shows.
     void ShowAdvert(const std::string& placement, std::function<void(bool)> done);
     void AdvertEnded();
