@@ -5,7 +5,8 @@
 # Usage: bench/server/load.sh [seconds per run]   (build the release preset first)
 # The server gets the 4 least busy cores (sampled at start), wrk the next 4,
 # PostgreSQL the next 3; SERVER_CPUS, WRK_CPUS, PG_CPUS override them and
-# QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL. The per-address rate limit is lifted.
+# QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL; QX_LOAD_RATE=10000,2000 offers fixed
+# rates of board reads and ride reports (each connection paced) instead of loading flat out. The per-address rate limit is lifted.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-5}
@@ -73,10 +74,17 @@ PY
 run() {  # label connections kind ports...
   local label=$1 conns=$2 kind=$3; shift 3
   local outs=() n=$#
+  # QX_LOAD_RATE=reads,rides offers those rates in total (each connection paced)
+  # instead of loading the server flat out.
+  if [ -n "${QX_LOAD_RATE:-}" ]; then
+    local rate=${QX_LOAD_RATE%,*}
+    [ "$kind" = ride ] && rate=${QX_LOAD_RATE#*,}
+    export QX_PACE_MS=$((conns * 1000 / rate))
+  fi
   for port in "$@"; do
     local out="$work/wrk-$port-$kind-$conns.txt"
     if [ "$kind" = board ]; then
-      taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
+      taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/pace.lua" -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
         "http://127.0.0.1:$port/leaderboards/forest01/global" >"$out" &
     else
       taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &

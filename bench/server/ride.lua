@@ -16,3 +16,7 @@ function request()
   return wrk.format("POST", "/api/simple/ride",
     {["Content-Type"] = "application/json", ["QX-Profile-UUID"] = profile, ["QX-Device-UUID"] = device}, body)
 end
+local pace = tonumber(os.getenv("QX_PACE_MS") or "")
+if pace then
+  function delay() return pace end
+end
