@@ -20,13 +20,25 @@ std::shared_ptr<qe::MeshData> LevelBoxMesh::Build(const LevelRect& rect, float w
 }
 
 std::shared_ptr<qe::MeshData> LevelBoxMesh::Show(qe::GameObject* go, const LevelRect& rect, float width,
-                                                 const std::shared_ptr<qe::Material>& material) {
+                                                 const std::shared_ptr<qe::Material>& material,
+                                                 bool frontOverSprites) {
     auto mesh = Build(rect, width);
     auto* filter = go->GetComponent<qe::MeshFilter>();
     if (!filter) filter = go->AddComponent<qe::MeshFilter>();
     auto* renderer = go->GetComponent<qe::MeshRenderer>();
     if (!renderer) renderer = go->AddComponent<qe::MeshRenderer>();
-    if (material) renderer->materials = {material};
+    if (frontOverSprites) {
+        const std::vector<uint32_t> all = mesh->subMeshes.front();
+        mesh->subMeshes = {{all.begin(), all.begin() + 6}, {all.begin() + 6, all.end()}};
+        ++mesh->version;
+    }
+    if (material && frontOverSprites) {
+        auto front = std::make_shared<qe::Material>(*material);
+        front->SetRenderQueue(material->renderQueue() + 1);
+        renderer->materials = {material, front};
+    } else if (material) {
+        renderer->materials = {material};
+    }
     filter->mesh = mesh;
     return mesh;
 }

@@ -17,8 +17,11 @@ class LevelBoxMesh {
 public:
     static std::shared_ptr<qe::MeshData> Build(const LevelRect& rect, float width);
     // Builds the mesh and shows it on `go` (mesh filter and renderer reused or added).
+    // `frontOverSprites`: the front face goes in a second part drawn one queue place
+    // later, after every sprite, so a vehicle wading in water is drawn inside it.
     static std::shared_ptr<qe::MeshData> Show(qe::GameObject* go, const LevelRect& rect, float width,
-                                              const std::shared_ptr<qe::Material>& material);
+                                              const std::shared_ptr<qe::Material>& material,
+                                              bool frontOverSprites = false);
 };
 
 }  // namespace qx

@@ -27,7 +27,7 @@ void WaterScript::Fields(qe::FieldVisitor& v) {
 }
 
 void WaterScript::Awake() {
-    mesh_ = LevelBoxMesh::Show(gameObject(), rect, width, material);
+    mesh_ = LevelBoxMesh::Show(gameObject(), rect, width, material, true);
     auto* effector = gameObject()->GetComponent<qe::AreaEffector2D>();
     if (!effector) effector = gameObject()->AddComponent<qe::AreaEffector2D>();
     effector->useColliderMask = false;

@@ -75,7 +75,9 @@ TEST_F(LiquidAndIceTest, WaterBuildsItsBoxAndAnUpwardDraggingArea) {
     ASSERT_EQ(m.vertices.size(), 8u);
     EXPECT_EQ(m.vertices[0], glm::vec3(-5, 0, 1.05f));
     EXPECT_EQ(m.vertices[7], glm::vec3(5, -2, -1.05f));
-    EXPECT_EQ(m.subMeshes[0], (std::vector<uint32_t>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}));
+    ASSERT_EQ(m.subMeshes.size(), 2u);  // the top surface, then the front face
+    EXPECT_EQ(m.subMeshes[0], (std::vector<uint32_t>{0, 2, 1, 1, 2, 3}));
+    EXPECT_EQ(m.subMeshes[1], (std::vector<uint32_t>{4, 6, 5, 5, 6, 7}));
     auto* effector = water->GetComponent<qe::AreaEffector2D>();
     ASSERT_NE(effector, nullptr);
     EXPECT_FLOAT_EQ(effector->forceAngle, 90);
