@@ -5,6 +5,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/DateTimeExtenstions.h"
 #include "game/core/GameManager.h"
