@@ -18,6 +18,7 @@ void AlphaEffect::Fields(qe::FieldVisitor& v) {
 
 void AlphaEffect::Awake() {
     material_ = qe::Material::Create(shader);
+    madeFrom_ = shader;
     material_->name = "AlphaEffect (hidden)";
 }
 
@@ -33,7 +34,8 @@ void AlphaEffect::OnDisable() {
 
 void AlphaEffect::OnRenderImage(qe::RenderSystem& render, qe::RenderTexture& source,
                                 qe::RenderTexture* destination) {
-    if (!material_) Awake();
+    // A shader changed after creation takes effect on the next picture.
+    if (!material_ || madeFrom_ != shader) Awake();
     if (camera_) material_->SetColor("_Background", camera_->backgroundColor);
     material_->SetFloat("_Alpha", alpha);
     render.Blit(source.texture(), destination, *material_);

@@ -35,6 +35,7 @@ class AlphaEffect final : public qe::Behaviour, public qe::ImageEffect {
 private:
     std::shared_ptr<qe::Material> material_;
     qe::Camera* camera_ = nullptr;
+    std::string madeFrom_;  // the shader name material_ was made from
 };
 
 }  // namespace qx
