@@ -8,6 +8,8 @@
 
 namespace qe {
 
+class Material;
+
 // Screen-space 2D drawing handed from the UI toolkit to the renderer, in
 // drawing order. Coordinates are pixels with the origin at the bottom-left of
 // the window, y up.
@@ -16,6 +18,7 @@ struct DrawQuad {
     glm::vec2 uvs[4]{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     glm::vec4 color{1.0f};
     uint32_t texture = 0;            // renderer texture id; 0 is plain white
+    const Material* material = nullptr;  // null: the default UI material
 };
 
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,

@@ -22,6 +22,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcess.h"
 #include "engine/render/Projector.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
@@ -261,6 +262,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::RenderCamera(Camera& cam) {
     if (!window_.isOpen()) return;
+    if (PostProcess::Render(*this, cam)) return;  // drawn off-screen, then through its image effects
     shadowsActive_ = RenderShadowMap(cam);
     if (cam.targetTexture) {
         if (!cam.targetTexture->Bind()) return;
@@ -746,10 +748,12 @@ void RenderSystem::DrawOverlay() {
     glm::vec2 white = atlas.whiteUv();
     batchMaterial_ = uiMaterial_.get();
     batchTexture_ = atlasTex;
+    // The batch breaks where the texture or the material changes.
+    const Material* quadMaterial = uiMaterial_.get();
     auto useTexture = [&](const std::shared_ptr<Texture>& t) {
-        if (batchTexture_ != t) {
+        if (batchTexture_ != t || batchMaterial_ != quadMaterial) {
             FlushBatch(vp);
-            batchMaterial_ = uiMaterial_.get();
+            batchMaterial_ = quadMaterial;
             batchTexture_ = t;
         }
     };
@@ -766,6 +770,7 @@ void RenderSystem::DrawOverlay() {
     for (const DrawList* list : lists) {
         for (const DrawItem& item : list->items) {
             if (auto* q = std::get_if<DrawQuad>(&item)) {
+                quadMaterial = q->material ? q->material : uiMaterial_.get();
                 glm::vec2 uv[4];
                 if (q->texture == 0) {
                     useTexture(atlasTex);
@@ -791,6 +796,7 @@ void RenderSystem::DrawOverlay() {
                 textQuads_.clear();
                 text_.BuildQuads(*run, textQuads_);
                 if (textQuads_.empty()) continue;
+                quadMaterial = uiMaterial_.get();
                 useTexture(atlasTex);
                 if (run->shadowOffset != glm::vec2(0.0f) && run->shadowColor.a > 0)
                     addText(run->shadowOffset, run->shadowColor);

@@ -115,7 +115,12 @@ const DrawList& Canvas::Build() {
             drawList_.items.emplace_back(c);
             currentClip = s.clip;
         }
-        if (s.alpha > 0.0f) g->Populate(drawList_, s.alpha);
+        if (s.alpha <= 0.0f) return;
+        size_t first = drawList_.items.size();
+        g->Populate(drawList_, s.alpha);
+        if (g->material)
+            for (size_t i = first; i < drawList_.items.size(); ++i)
+                if (auto* q = std::get_if<DrawQuad>(&drawList_.items[i])) q->material = g->material.get();
     });
     if (currentClip) drawList_.items.emplace_back(ClipRect{});
     return drawList_;

@@ -8,7 +8,7 @@ namespace qe {
 
 // Rectangles cache the graphics of their objects.
 Graphic::Graphic() { RectTransform::PartsChanged(); }
-Graphic::Graphic(const Graphic& o) : Behaviour(o), color(o.color), raycastTarget(o.raycastTarget) {
+Graphic::Graphic(const Graphic& o) : Behaviour(o), color(o.color), raycastTarget(o.raycastTarget), material(o.material) {
     RectTransform::PartsChanged();
 }
 Graphic::~Graphic() { RectTransform::PartsChanged(); }
@@ -50,6 +50,7 @@ void Graphic::Fields(FieldVisitor& v) {
     Behaviour::Fields(v);
     QE_FIELD(v, color);
     QE_FIELD(v, raycastTarget);
+    QE_FIELD(v, material);
 }
 
 }  // namespace qe

@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
 
 namespace qe {
 
@@ -17,6 +20,9 @@ public:
     bool raycastTarget = true;
     // Multiplied into the colour by selectable state transitions (not authored).
     glm::vec4 tint{1.0f};
+    // Drawn with this material instead of the default UI one when set (its
+    // shader gets the quads' texture as "_MainTex" and their colour per vertex).
+    std::shared_ptr<Material> material;
 
     void Awake() override;
     void Fields(FieldVisitor& v) override;
