@@ -88,6 +88,15 @@ public:
         }
         return false;
     }
+    // The server writes a request's line after sending its answer, so the line
+    // can lag the answer a little: wait for it.
+    bool LogShows(const std::string& text) const {
+        for (int i = 0; i < 300; ++i) {
+            if (Log().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     std::string Log() const {
         std::ifstream in(log_);
         std::stringstream s;

@@ -424,9 +424,8 @@ TEST_P(ServerProtocol, SmallRequestsAnswerWithObjects) {
     EXPECT_EQ(after.body["state"]["coins"], 600);
     EXPECT_FALSE(after.body.contains("dailyReward"));
     // The log names method, path and status, never a token.
-    std::string log = server->Log();
-    EXPECT_NE(log.find("POST /api/simple/register_device 200"), std::string::npos);
-    EXPECT_EQ(log.find("t0k3n"), std::string::npos);
+    EXPECT_TRUE(server->LogShows("POST /api/simple/register_device 200")) << server->Log();
+    EXPECT_EQ(server->Log().find("t0k3n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerProtocol, ::testing::Values("sqlite", "postgres"),
