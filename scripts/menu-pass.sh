@@ -122,7 +122,7 @@ mouse_pass() {
 
 # Only arrows, Return and Escape, as a pad or a remote.
 keys_pass() {
-    key Return 6       # the end screen's Return: vehicle selection
+    key Escape 6       # the end screen's Escape: vehicle selection (Return would press the focused NEXT)
     shot vehicles
     key Return 2       # SELECT
     shot garage
