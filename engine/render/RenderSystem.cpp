@@ -521,7 +521,8 @@ void RenderSystem::BindShadowMap(Shader& s, int unit) {
 bool RenderSystem::RenderShadowMap(Camera& cam) {
     if (QualitySettings::shadows() == ShadowQuality::Disable) return false;
     // Casters: meshes with an opaque material and sprites, asked to cast (never particles or text).
-    std::vector<Renderer*> casters;
+    std::vector<Renderer*>& casters = shadowCasters_;
+    casters.clear();
     for (Renderer* rd : Renderer::all()) {
         if (!rd->castShadows || !rd->isActiveAndEnabled()) continue;
         if (rd->kind() == Renderer::Kind::Particles || rd->kind() == Renderer::Kind::Text) continue;
@@ -605,8 +606,8 @@ bool RenderSystem::RenderShadowMap(Camera& cam) {
     key(dir * (hi.z - lo.z));  // a turn of the light, as far as it moves a shadow across the box
     shadowKeyRefsNext_.push_back(&cam);
     shadowKeyRefsNext_.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(QualitySettings::shadows())));
-    std::vector<Renderer*> drawn;
-    drawn.reserve(casters.size());
+    std::vector<Renderer*>& drawn = shadowDrawn_;
+    drawn.clear();
     for (Renderer* rd : casters) {
         glm::vec3 mn, mx;
         if (!rd->WorldBounds(mn, mx) || !lightFrustum.Intersects(mn, mx)) continue;

@@ -17,6 +17,7 @@ class Camera;
 class InputSystem;
 class Material;
 class RenderTexture;
+class Renderer;
 class Shader;
 class Texture;
 class SpriteRenderer;
@@ -117,6 +118,7 @@ private:
     // a map texel). While they hold, the map is kept and its pass skipped.
     std::vector<const void*> shadowKeyRefs_, shadowKeyRefsNext_;
     std::vector<float> shadowKeyValues_, shadowKeyValuesNext_;
+    std::vector<Renderer*> shadowCasters_, shadowDrawn_;  // kept between frames: no allocation per frame
     bool shadowKept_ = false;
     std::shared_ptr<Material> casterMaterial_;  // sprites: see-through texels cast nothing
     std::shared_ptr<Material> depthMaterial_;   // opaque meshes
