@@ -9,19 +9,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/vehicles/BoatAnimControl.h"
 #include "game/vehicles/CarScript.h"
+#include "game/vehicles/PartAngles.h"
 
 namespace qx {
 
 QE_REGISTER_COMPONENT(AmphibiousHull);
-
-namespace {
-float WrapAngle(float degrees) {
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f) a -= 360.0f;
-    if (a < -180.0f) a += 360.0f;
-    return a;
-}
-}  // namespace
 
 void AmphibiousHull::Start() {
     if (hull) body_ = hull->GetComponent<qe::Rigidbody2D>();
@@ -62,7 +54,7 @@ void AmphibiousHull::FixedUpdate() {
     const float g = std::abs(qe::PhysicsWorld::Get().gravity().y);
     const float share = depth_ / draught;
     glm::vec2 force(0.0f, buoyancy * share * vehicleMass_ * g - heaveDamping * vehicleMass_ * velocity.y);
-    body->AddTorque(-uprightTorque * share * WrapAngle(body->rotation()) * vehicleMass_);
+    body->AddTorque(-uprightTorque * share * PartAngles::Wrap(body->rotation()) * vehicleMass_);
 
     CarScript* car = car_.get();
     float push = 0.0f;

@@ -7,19 +7,11 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/vehicles/PartAngles.h"
 
 namespace qx {
 
 QE_REGISTER_COMPONENT(HovercraftCushion);
-
-namespace {
-float WrapAngle(float degrees) {
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f) a -= 360.0f;
-    if (a < -180.0f) a += 360.0f;
-    return a;
-}
-}  // namespace
 
 bool HovercraftCushion::IsWater(const qe::Collider2D* collider) {
     static const int water = qe::LayerMask::NameToLayer("Water");
@@ -109,7 +101,7 @@ void HovercraftCushion::Update() {
     if (normal.x != 0.0f || normal.y != 0.0f) {
         const float parentZ = transform()->parent() ? transform()->parent()->eulerAngles().z : 0.0f;
         const float wanted = std::atan2(normal.y, normal.x) * 57.29578f - 90.0f;
-        const float delta = std::clamp(WrapAngle(wanted - parentZ), -10.0f, 10.0f);
+        const float delta = std::clamp(PartAngles::Wrap(wanted - parentZ), -10.0f, 10.0f);
         transform()->SetEulerAngles({0.0f, 0.0f, parentZ + delta});
     }
 

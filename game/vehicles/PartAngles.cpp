@@ -4,6 +4,13 @@
 
 namespace qx {
 
+float PartAngles::Wrap(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a > 180.0f) a -= 360.0f;
+    if (a < -180.0f) a += 360.0f;
+    return a;
+}
+
 float PartAngles::Toward(const glm::vec3& from, const glm::vec3& to) {
     return std::atan2(to.y - from.y, to.x - from.x) * DegreesPerRadian;
 }

@@ -5,12 +5,14 @@
 
 namespace qx {
 
-// Angle helpers shared by the drawn linkage parts (axles, springs, swing arms).
+// Angle helpers shared by vehicle parts (axles, springs, swing arms, hulls).
 class PartAngles {
 public:
     // Degrees per radian as these parts have always used it.
     static constexpr float DegreesPerRadian = 57.32f;
 
+    // The shortest signed angle from 0, in -180..180 degrees.
+    static float Wrap(float degrees);
     // The z angle (degrees) of the direction from `from` to `to` in the x-y plane.
     static float Toward(const glm::vec3& from, const glm::vec3& to);
     // Turns `part` about z so that its +x axis points from `other` to the

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SpringJoint2D.h"
 #include "game/vehicles/DirtBikeScript.h"
+#include "game/vehicles/PartAngles.h"
 #include "game/vehicles/VehicleLayers.h"
 
 namespace qx {
@@ -20,14 +21,6 @@ QE_REGISTER_COMPONENT(RustyScript);
 
 namespace {
 constexpr float Pi = 3.1415927f;
-
-// The shortest signed angle from 0, in -180..180.
-float WrapAngle(float degrees) {
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f) a -= 360.0f;
-    if (a < -180.0f) a += 360.0f;
-    return a;
-}
 
 qe::GameObject* FindChild(qe::Transform* root, const char* name) {
     if (!root) return nullptr;
@@ -157,7 +150,7 @@ RustyScript::Drive RustyScript::DecideDrive(bool onGround, float chassisAngle, f
         }
         if (stop) {
             d.motors = Motors::Reverse;
-            const float a = WrapAngle(chassisAngle);
+            const float a = PartAngles::Wrap(chassisAngle);
             if (a > -90.0f && velocityX > 1.0f) {
                 if (onGround) {
                     d.motors = Motors::Brake;
