@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -33,6 +35,12 @@ GameServer::GameServer(Repository& repository, ServerConfig config, const std::s
     // Small answers go out at once (no Nagle delay), and each keep-alive
     // connection holds a worker while open, so the pool is sized for many.
     http_->set_tcp_nodelay(true);
+    // The listening socket's own options, and its descriptor kept so Bind can
+    // widen the accept queue (see there).
+    http_->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     size_t workers = static_cast<size_t>(config_.workerThreads);
     http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     http_->set_keep_alive_timeout(static_cast<time_t>(config_.keepAliveSeconds));
@@ -80,8 +88,14 @@ GameServer::~GameServer() = default;
 bool GameServer::valid() const { return http_->is_valid(); }
 
 int GameServer::Bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    int bound = port == 0 ? http_->bind_to_any_port(host) : http_->bind_to_port(host, port) ? port : -1;
+    // cpp-httplib listens with a queue of 5 unaccepted connections: a burst of
+    // new connections (clients reconnecting together, a load balancer opening
+    // its pool) overflows it, and each refused handshake costs its client a
+    // retransmission, 1 s or more. Listening again on the bound socket only
+    // changes the queue's length (the kernel caps it at net.core.somaxconn).
+    if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, config_.listenBacklog);
+    return bound;
 }
 
 bool GameServer::Serve() { return http_->listen_after_bind(); }

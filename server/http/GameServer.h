@@ -42,6 +42,7 @@ private:
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<RateLimiter> limiter_;
     std::vector<std::shared_ptr<void>> routes_;  // the handlers refer to them
+    int listenSocket_ = -1;
 };
 
 }  // namespace qxs

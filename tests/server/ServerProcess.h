@@ -79,6 +79,11 @@ public:
         ::waitpid(pid_, &status, 0);
         pid_ = 0;
     }
+    // Stops and resumes the whole process (SIGSTOP, SIGCONT): the kernel
+    // still completes handshakes into the listening socket's queue meanwhile.
+    void Pause(bool paused) {
+        if (pid_ > 0) ::kill(pid_, paused ? SIGSTOP : SIGCONT);
+    }
     bool Exited() {
         if (pid_ <= 0) return true;
         int status = 0;
