@@ -76,10 +76,13 @@ void ServerConfig::Apply(const nlohmann::json& d) {
     get("keepAliveSeconds", keepAliveSeconds);
     get("keepAliveRequests", keepAliveRequests);
     get("listenBacklog", listenBacklog);
+    get("databaseConnections", databaseConnections);
     if (rateLimitPerSecond < 0 || rateLimitBurst < 1) throw std::runtime_error("the rate limit must be >= 0 with a burst >= 1");
     if (workerThreads < 1 || workerThreads > 4096) throw std::runtime_error("\"workerThreads\" must be 1 to 4096");
     if (keepAliveSeconds < 0 || keepAliveRequests < 1)
         throw std::runtime_error("\"keepAliveSeconds\" must be >= 0 and \"keepAliveRequests\" >= 1");
+    if (databaseConnections < 1 || databaseConnections > 10000)
+        throw std::runtime_error("\"databaseConnections\" must be 1 to 10000");
     if (listenBacklog < 1) throw std::runtime_error("\"listenBacklog\" must be >= 1");
     if (configuration.contains("freeGift") && configuration["freeGift"].is_number_integer())
         freeGift = configuration["freeGift"].get<int64_t>();

@@ -57,6 +57,9 @@ struct ServerConfig {
     // Seconds an idle keep-alive connection stays open, and requests it may carry.
     int64_t keepAliveSeconds = 5;
     int64_t keepAliveRequests = 10000;
+    // Most PostgreSQL connections one server process opens (each request
+    // holds one only while its statements run).
+    int64_t databaseConnections = 64;
     // New connections the kernel holds while the server has not accepted them yet.
     int listenBacklog = 1024;
     // Base address put in front of ghost file paths ("" = the request's Host).

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         qxs::ServerConfig config = configFile.empty() ? qxs::ServerConfig::Defaults() : qxs::ServerConfig::Load(configFile);
         std::filesystem::path data = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
         std::filesystem::create_directories(data);
-        auto db = qxs::DatabaseFactory::Open(database, data);
+        auto db = qxs::DatabaseFactory::Open(database, data, static_cast<int>(config.databaseConnections));
         int applied = qxs::Migrations::Apply(*db);
         if (applied) std::fprintf(stderr, "quarrix-server: applied %d schema migration(s)\n", applied);
         qxs::SqlRepository repository(db);

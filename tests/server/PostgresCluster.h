@@ -24,13 +24,20 @@ public:
     std::string url;     // postgresql://… of the "postgres" database
     std::string reason;  // why the cluster could not start
 
-    // A new empty database; its URL.
-    std::string NewDatabase() {
+    // A new empty database; its URL. With `connectionLimit`, the database
+    // belongs to a new role that may hold at most that many connections.
+    std::string NewDatabase(int connectionLimit = -1) {
         std::string name = "qx" + std::to_string(++databases_) + "_" + std::to_string(::getpid());
-        std::string cmd = Bin("psql") + " -q -h 127.0.0.1 -p " + std::to_string(port_) + " -U postgres -d postgres -c 'CREATE DATABASE " +
-                          name + "' >/dev/null 2>&1";
+        std::string user = "postgres", sql = "CREATE DATABASE " + name;
+        if (connectionLimit >= 0) {
+            user = name + "_owner";
+            sql = "CREATE ROLE " + user + " LOGIN CONNECTION LIMIT " + std::to_string(connectionLimit) + "' -c '" + sql +
+                  " OWNER " + user;
+        }
+        std::string cmd = Bin("psql") + " -q -h 127.0.0.1 -p " + std::to_string(port_) + " -U postgres -d postgres -c '" +
+                          sql + "' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return {};
-        return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/" + name;
+        return "postgresql://" + user + "@127.0.0.1:" + std::to_string(port_) + "/" + name;
     }
 
     ~PostgresCluster() {

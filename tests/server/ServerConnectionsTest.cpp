@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "tests/server/ServerFixture.h"
@@ -56,6 +58,40 @@ TEST_P(ServerConnections, ABurstOfNewConnectionsWaitsInTheQueueWhileTheServerCan
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ServerConnections, ::testing::Values("sqlite"),
+                         [](const auto& info) { return info.param; });
+
+// A database that lets this server's role hold only three connections.
+class ServerOnAFullDatabase : public ServerFixture {
+protected:
+    void SetUp() override {
+        auto& cluster = PostgresCluster::Get();
+        if (!cluster.ok()) GTEST_SKIP() << "PostgreSQL cluster unavailable: " << cluster.reason;
+        database = cluster.NewDatabase(3);
+        ASSERT_FALSE(database.empty()) << "cannot create a test database";
+        StartServer();
+    }
+};
+
+TEST_P(ServerOnAFullDatabase, RequestsWaitForAConnectionWhenTheDatabaseRefusesMore) {
+    Player p;
+    ASSERT_EQ(Start(p).status, 200);
+    RideWithGhost(p, 120, 12);
+    // Many requests at once want more connections than the database gives.
+    std::atomic<int> refused{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 16; ++i)
+        clients.emplace_back([&] {
+            for (int j = 0; j < 5; ++j) {
+                int status = Call("GET", "/leaderboards/forest01/friends", p).status;
+                if (status != 200) ++refused;
+            }
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(server->LogShows("PostgreSQL refused a connection")) << server->Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, ServerOnAFullDatabase, ::testing::Values("postgres"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
