@@ -16,6 +16,7 @@ std::optional<Repository::Scope> LeaderboardService::ParseScope(const std::strin
 
 void LeaderboardService::Invalidate(const std::string& level) {
     std::lock_guard lock(mutex_);
+    ++generation_;
     std::string prefix = level + "\n";
     for (auto it = cache_.lower_bound(prefix); it != cache_.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
         it = cache_.erase(it);
@@ -23,6 +24,7 @@ void LeaderboardService::Invalidate(const std::string& level) {
 
 void LeaderboardService::InvalidateAll() {
     std::lock_guard lock(mutex_);
+    ++generation_;
     cache_.clear();
 }
 
@@ -53,14 +55,32 @@ std::shared_ptr<const LeaderboardService::Board> LeaderboardService::Top(const s
     if (scope == Repository::Scope::Friends || ttl_.count() <= 0) return read();
     std::string cacheKey = level + "\n" + std::to_string(static_cast<int>(scope)) + "\n" + key;
     auto now = std::chrono::steady_clock::now();
+    uint64_t generation;
     {
         std::lock_guard lock(mutex_);
         auto it = cache_.find(cacheKey);
-        if (it != cache_.end() && it->second.expires > now) return it->second.board;
+        if (it != cache_.end()) {
+            if (it->second.expires > now) return it->second.board;
+            // Expired: one reader rebuilds it, the others keep serving the
+            // last copy meanwhile instead of all reading the same board at once.
+            if (it->second.refreshing) return it->second.board;
+            it->second.refreshing = true;
+        }
+        generation = generation_;
     }
-    auto board = read();
+    std::shared_ptr<const Board> board;
+    try {
+        board = read();
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (auto it = cache_.find(cacheKey); it != cache_.end()) it->second.refreshing = false;
+        throw;
+    }
     std::lock_guard lock(mutex_);
-    cache_[cacheKey] = Entry{now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(ttl_), board};
+    // A board read across an invalidation may miss the ride that caused it: it
+    // answers this request but is not kept.
+    if (generation == generation_)
+        cache_[cacheKey] = Entry{now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(ttl_), board};
     return board;
 }
 

@@ -43,12 +43,14 @@ private:
     struct Entry {
         std::chrono::steady_clock::time_point expires;
         std::shared_ptr<const Board> board;
+        bool refreshing = false;  // expired, and a reader is reading it again
     };
     Repository& repository_;
     int64_t rows_;
     std::chrono::duration<double> ttl_;
     std::mutex mutex_;
     std::map<std::string, Entry> cache_;
+    uint64_t generation_ = 0;  // counts invalidations
 };
 
 }  // namespace qxs
