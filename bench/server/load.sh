@@ -7,6 +7,7 @@
 # PostgreSQL the next 3; SERVER_CPUS, WRK_CPUS, PG_CPUS override them and
 # QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL; QX_LOAD_RATE=10000,2000 offers fixed
 # rates of board reads and ride reports (each connection paced) instead of loading flat out. The per-address rate limit is lifted.
+# Ride reports go round the 200 seeded players; QX_RIDE_PLAYERS=1 sends them all from one player instead.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-5}
@@ -97,8 +98,10 @@ run() {  # label connections kind ports...
 }
 bench() {  # label ports...
   local label=$1; shift
-  read -r QX_PROFILE QX_DEVICE < <(python3 "$here/seed.py" "http://127.0.0.1:$1" 200)
+  read -r QX_PROFILE QX_DEVICE < <(python3 "$here/seed.py" "http://127.0.0.1:$1" 200 "$work/players-$1.txt")
   export QX_PROFILE QX_DEVICE
+  # Ride reports go round the seeded players; QX_RIDE_PLAYERS=1 sends them all as one player.
+  if [ "${QX_RIDE_PLAYERS:-}" = 1 ]; then export QX_PLAYERS=; else export QX_PLAYERS="$work/players-$1.txt"; fi
   for c in 64 256; do run "$label leaderboard reads, $c conns" $c board "$@"; done
   for c in 64 256; do run "$label ride reports, $c conns" $c ride "$@"; done
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Seeds a quarrix-server with players that each have a verified ride of
-forest01; prints the identity of the last one (profile device)."""
+forest01; prints the identity of the last one (profile device). With a third
+argument, writes every player's "profile device" line to that file."""
 import json, struct, sys, urllib.request, uuid
 
 base = sys.argv[1]
@@ -32,6 +33,7 @@ def ghost(distance, time):
     return out
 
 
+identities = []
 for i in range(players):
     device = str(uuid.uuid4())
     start = call("POST", "/api/simple/start", device, None, {"state": {"gems": 5, "coins": 100, "vehicles": {"jeep": [1, 1, 1, 1]}, "scores": {}}, "preferredLanguage": "en-GB"})
@@ -41,4 +43,8 @@ for i in range(players):
     body = {"uuid": ride, "level": "forest01", "vehicle": "jeep", "distance": distance, "time": time, "coins": 1}
     if call("POST", "/api/simple/ride", device, profile, body)["upload"]:
         call("POST", "/api/simple/ride/" + ride + "/ghost", device, profile, ghost(distance, time), "application/binary")
+    identities.append(profile + " " + device)
+if len(sys.argv) > 3:
+    with open(sys.argv[3], "w") as out:
+        out.write("\n".join(identities) + "\n")
 print(profile, device)
