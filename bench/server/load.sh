@@ -8,6 +8,7 @@
 # QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL; QX_LOAD_RATE=10000,2000 offers fixed
 # rates of board reads and ride reports (each connection paced) instead of loading flat out. The per-address rate limit is lifted.
 # Ride reports go round the 200 seeded players; QX_RIDE_PLAYERS=1 sends them all from one player instead.
+# QX_PG_OPTS adds settings to the PostgreSQL server's command line (e.g. "-c synchronous_commit=off").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 secs=${1:-5}
@@ -116,7 +117,7 @@ elif [ -x /usr/lib/postgresql/15/bin/initdb ]; then
   ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/initdb -D "$work/pg" -U postgres -A trust --no-sync >/dev/null
   pgport=$(free_port)
   taskset -c "$pg_cpus" ${pg_user:+runuser -u $pg_user --} /usr/lib/postgresql/15/bin/pg_ctl -D "$work/pg" -l "$work/pg/log" -w \
-    -o "-p $pgport -k $work -c listen_addresses=127.0.0.1 -c max_connections=400" start >/dev/null
+    -o "-p $pgport -k $work -c listen_addresses=127.0.0.1 -c max_connections=400 ${QX_PG_OPTS:-}" start >/dev/null
   for db in one four; do psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE $db" >/dev/null; done
   p=$(free_port); start_server "$p" "postgresql://postgres@127.0.0.1:$pgport/one"; bench "PostgreSQL, 1 process:" "$p"
   ports=()
