@@ -67,8 +67,14 @@ if [ "$heap" = 1 ]; then
     heaptrack_print "$tmp"/heap.*zst > "$tmp/heap.txt" 2>/dev/null
     peakheap=$(sed -n 's/^peak heap memory consumption: //p' "$tmp/heap.txt")
     echo "  heap at its peak (heaptrack, shader cache warm):          $peakheap of $drawn_warm MB"
-    echo "  largest heap users at the peak:"
-    sed -n '/^PEAK MEMORY CONSUMERS/,/^MOST TEMPORARY/p' "$tmp/heap.txt" |
-        grep -E '^[0-9.]+[KMG]? peak memory consumed' -A1 | grep -v -- '--' | paste - - |
-        sed -E 's/ peak memory consumed over [0-9]+ calls from//; s/\t +/  /' | head -8 | sed 's/^/    /'
+    # Each call site's own peak (they need not coincide); an address with no
+    # symbol is named by its library ("??" when heaptrack knows none).
+    echo "  largest heap users (each at its own peak):"
+    sed -n '/^PEAK MEMORY CONSUMERS/,/^MOST TEMPORARY/p' "$tmp/heap.txt" | awk '
+        /^[0-9.]+[KMG]? peak memory consumed over/ {
+            size = $1; getline; where = $0
+            if (where ~ /^0x/) { getline; sub(/^ *in /, ""); n = split($0, part, "/"); where = "(" part[n] ")" }
+            printf "    %s\t%s\n", size, where
+            if (++shown == 8) exit
+        }'
 fi
