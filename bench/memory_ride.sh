@@ -1,11 +1,17 @@
 #!/bin/sh
 # Peak memory (RSS) of a ride, with Mesa's software renderer drawing every
 # frame at 1280x720 and the sound mixed, and of the same ride with nothing
-# drawn. With --heap the drawn ride runs again under heaptrack, which prints
-# the heap's share of the memory and its largest users.
+# drawn; beside them the floor: bench/memory_floor/floor.c, the least program
+# that opens the same window on the same driver, compiles one shader and
+# draws a quad. Drawn rides and the floor run twice each: with Mesa's on-disk
+# shader cache empty (a player's first launch) and warm (every later launch,
+# filled by one unmeasured run before). With --heap the warm drawn ride runs
+# again under heaptrack, which prints the heap's share of the memory and its
+# largest users.
 #
 #   bench/memory_ride.sh [--heap] [level] [seconds]
 # The tool is build/release/quarrix-tool unless QX_TOOL names another.
+# Needs a C compiler and pkg-config (the floor is built here, as it is tiny).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tool=${QX_TOOL:-$here/../build/release/quarrix-tool}
@@ -25,20 +31,50 @@ peak() {  # peak RSS in MB of the command
     /usr/bin/time -f %M -o "$tmp/rss" "$@" >/dev/null 2>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
     awk '{ printf "%.1f", $1 / 1024 }' "$tmp/rss"
 }
+cold() {  # the command with an empty shader cache of its own
+    dir=$(mktemp -d "$tmp/cold.XXXXXX")
+    MESA_SHADER_CACHE_DIR=$dir peak "$@"
+}
+warm() {  # the command once to fill a shader cache, then measured with it
+    dir=$(mktemp -d "$tmp/warm.XXXXXX")
+    MESA_SHADER_CACHE_DIR=$dir "$@" >/dev/null 2>&1 || true
+    MESA_SHADER_CACHE_DIR=$dir peak "$@"
+}
 
-drawn=$(peak "$tool" run --level "$level" --autopilot --seconds "$seconds" $audio --screenshot "$tmp/last.png")
+ride="$tool run --level $level --autopilot --seconds $seconds $audio --screenshot $tmp/last.png"
+floor=
+if cc -O2 -o "$tmp/floor" "$here/memory_floor/floor.c" $(pkg-config --cflags --libs sdl2 glesv2) 2>"$tmp/cc"; then
+    floor="$tmp/floor 1280 720 300"
+else
+    echo "memory_ride: the floor program does not build:" >&2; cat "$tmp/cc" >&2
+fi
+
+drawn_cold=$(cold $ride)
+drawn_warm=$(warm $ride)
 plain=$(peak "$tool" run --level "$level" --autopilot --seconds "$seconds")
 echo "peak RSS riding $level (${seconds} s at most):"
-echo "  drawn (llvmpipe, 1280x720) and mixed: $drawn MB"
-echo "  --no-render (tool run):               $plain MB"
+echo "  drawn (llvmpipe, 1280x720) and mixed, shader cache empty: $drawn_cold MB"
+echo "  drawn (llvmpipe, 1280x720) and mixed, shader cache warm:  $drawn_warm MB"
+echo "  --no-render (tool run):                                   $plain MB"
+if [ -n "$floor" ]; then
+    echo "  floor (window, one shader, one quad), shader cache empty: $(cold $floor) MB"
+    echo "  floor (window, one shader, one quad), shader cache warm:  $(warm $floor) MB"
+fi
 if [ "$heap" = 1 ]; then
-    heaptrack -o "$tmp/heap" "$tool" run --level "$level" --autopilot --seconds "$seconds" $audio \
-        --screenshot "$tmp/last.png" >/dev/null 2>&1
+    dir=$(mktemp -d "$tmp/heap-cache.XXXXXX")
+    MESA_SHADER_CACHE_DIR=$dir $ride >/dev/null 2>&1 || true
+    MESA_SHADER_CACHE_DIR=$dir heaptrack -o "$tmp/heap" $ride >/dev/null 2>&1
     heaptrack_print "$tmp"/heap.*zst > "$tmp/heap.txt" 2>/dev/null
     peakheap=$(sed -n 's/^peak heap memory consumption: //p' "$tmp/heap.txt")
-    echo "  heap at its peak (heaptrack):         $peakheap of $drawn MB"
-    echo "  largest heap users at the peak:"
-    sed -n '/^PEAK MEMORY CONSUMERS/,/^MOST TEMPORARY/p' "$tmp/heap.txt" |
-        grep -E '^[0-9.]+[KMG]? peak memory consumed' -A1 | grep -v -- '--' | paste - - |
-        sed -E 's/ peak memory consumed over [0-9]+ calls from//; s/\t +/  /' | head -8 | sed 's/^/    /'
+    echo "  heap at its peak (heaptrack, shader cache warm):          $peakheap of $drawn_warm MB"
+    # Each call site's own peak (they need not coincide); an address with no
+    # symbol is named by its library ("??" when heaptrack knows none).
+    echo "  largest heap users (each at its own peak):"
+    sed -n '/^PEAK MEMORY CONSUMERS/,/^MOST TEMPORARY/p' "$tmp/heap.txt" | awk '
+        /^[0-9.]+[KMG]? peak memory consumed over/ {
+            size = $1; getline; where = $0
+            if (where ~ /^0x/) { getline; sub(/^ *in /, ""); n = split($0, part, "/"); where = "(" part[n] ")" }
+            printf "    %s\t%s\n", size, where
+            if (++shown == 8) exit
+        }'
 fi

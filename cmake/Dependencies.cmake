@@ -10,6 +10,7 @@ find_package(OpenAL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(Threads REQUIRED)
+find_package(PNG REQUIRED)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
@@ -22,7 +23,7 @@ target_include_directories(qx_deps SYSTEM INTERFACE /usr/include/stb ${OPENAL_IN
 target_link_libraries(qx_deps INTERFACE
   SDL2::SDL2 box2d::box2d glm::glm nlohmann_json::nlohmann_json
   Freetype::Freetype PkgConfig::HARFBUZZ ${OPENAL_LIBRARY} PkgConfig::SNDFILE
-  PkgConfig::GLES PkgConfig::EGL CURL::libcurl OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  PkgConfig::GLES PkgConfig::EGL CURL::libcurl PNG::PNG OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(qx_deps INTERFACE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
 
 if(QX_SANITIZE)

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,7 +78,10 @@ AudioSystem::AudioSystem() {
         Log::Warning("No sound device could be opened; the game plays silently");
         return;
     }
-    context_ = alcCreateContext(device_, nullptr);
+    // No effect sends: nothing here uses them, and every voice would carry
+    // their mixing state (the two default sends cost nearly a megabyte).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         Log::Warning("The sound device could not be set up; the game plays silently");
         if (context_) alcDestroyContext(context_);

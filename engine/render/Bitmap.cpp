@@ -1,7 +1,10 @@
 #include "engine/render/Bitmap.h"
 
+#include <csetjmp>
 #include <cstring>
 #include <fstream>
+
+#include <png.h>
 
 #include "engine/platform/FileUtil.h"
 
@@ -9,9 +12,6 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
 
 namespace qe {
 
@@ -45,17 +45,41 @@ void Bitmap::FlipVertically() {
 }
 
 namespace {
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    auto* p = static_cast<uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
 }
+void NoFlush(png_structp) {}
+void NoWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 std::vector<uint8_t> Bitmap::EncodePng() const {
     std::vector<uint8_t> out;
     if (empty()) return out;
-    stbi_write_png_to_func(AppendBytes, &out, width_, height_, 4, pixels_.data(), width_ * 4);
+    // Row by row into the compressor: besides the compressed bytes, only
+    // libpng's own row and window buffers are held (a screen-sized picture
+    // encoded all at once needs a filtered copy of itself and more).
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, NoWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return out;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        out.shrink_to_fit();
+        return out;
+    }
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    size_t stride = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        png_write_row(png, const_cast<png_bytep>(&pixels_[static_cast<size_t>(y) * stride]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

@@ -6,6 +6,10 @@
 #include <map>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/platform/ContentStore.h"
 #include "engine/render/GL.h"
@@ -22,6 +26,22 @@ std::unordered_map<uint32_t, Texture*>& Registry() {
     return r;
 }
 uint32_t g_nextId = 1;
+
+// A decoded picture freed after its upload leaves its pages inside the heap,
+// where the allocator keeps them; once a megabyte of them has gone they are
+// handed back to the system.
+void NoteDecodedFreed(size_t bytes) {
+#if defined(__GLIBC__)
+    static size_t freed = 0;
+    freed += bytes;
+    if (freed >= (size_t{1} << 20)) {
+        malloc_trim(0);
+        freed = 0;
+    }
+#else
+    (void)bytes;
+#endif
+}
 }  // namespace
 
 Texture::Texture(Bitmap image, std::string name) : name_(std::move(name)), image_(std::move(image)), id_(g_nextId++) {
@@ -218,7 +238,9 @@ unsigned Texture::Bind() {
             externalW_ = img.width();
             externalH_ = img.height();
             released_ = true;
+            size_t bytes = img.pixels().size();
             image_ = Bitmap();
+            NoteDecodedFreed(bytes);
         } else {
             img.FlipVertically();
         }

@@ -16,9 +16,13 @@ std::shared_ptr<qe::Texture> HudPicture::Capture(qe::Camera& camera) {
     auto* engine = qe::Engine::current();
     auto* render = engine ? engine->FindSubsystem<qe::RenderSystem>() : nullptr;
     if (!render || !render->hasGraphics()) return nullptr;
-    if (!camera.targetTexture) camera.targetTexture = std::make_shared<qe::RenderTexture>(600, 500);
+    bool made = !camera.targetTexture;
+    if (made) camera.targetTexture = std::make_shared<qe::RenderTexture>(600, 500);
     render->RenderCamera(camera);
     qe::Bitmap pixels = camera.targetTexture->ReadPixels();
+    // A target made here is drawn for this picture only: its colour and depth
+    // buffers go now rather than sit beside the picture's own copy.
+    if (made) camera.targetTexture.reset();
     if (pixels.empty()) return nullptr;
     // The picture is shared as a plain RGB image.
     for (size_t i = 3; i < pixels.pixels().size(); i += 4) pixels.pixels()[i] = 255;
