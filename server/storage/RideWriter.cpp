@@ -2,8 +2,12 @@
 
 namespace qxs {
 
-RideWriter::RideWriter(std::shared_ptr<SqlDatabase> database, size_t maxBatch)
-    : db_(std::move(database)), maxBatch_(maxBatch ? maxBatch : 1), thread_([this] { Loop(); }) {}
+RideWriter::RideWriter(std::shared_ptr<SqlDatabase> database, size_t maxBatch, One one, Many many)
+    : db_(std::move(database)),
+      maxBatch_(maxBatch ? maxBatch : 1),
+      one_(std::move(one)),
+      many_(std::move(many)),
+      thread_([this] { Loop(); }) {}
 
 RideWriter::~RideWriter() {
     {
@@ -14,8 +18,8 @@ RideWriter::~RideWriter() {
     thread_.join();
 }
 
-void RideWriter::Run(Work work) {
-    Job job{std::move(work), nullptr, false};
+void RideWriter::Run(Write& write) {
+    Job job{&write, nullptr, false};
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(&job);
@@ -33,7 +37,7 @@ SqlConnection& RideWriter::Connection() {
 
 void RideWriter::Loop() {
     for (;;) {
-        std::deque<Job*> batch;
+        std::vector<Job*> batch;
         {
             std::unique_lock lock(mutex_);
             queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -52,7 +56,7 @@ void RideWriter::Loop() {
     }
 }
 
-void RideWriter::ApplyBatch(std::deque<Job*>& batch) {
+void RideWriter::ApplyBatch(const std::vector<Job*>& batch) {
     if (batch.size() == 1) {
         ApplyAlone(*batch.front());
         return;
@@ -61,7 +65,14 @@ void RideWriter::ApplyBatch(std::deque<Job*>& batch) {
         SqlConnection& c = Connection();
         c.Begin();
         try {
-            for (Job* job : batch) job->work(c);
+            if (many_) {
+                std::vector<Write*> writes;
+                writes.reserve(batch.size());
+                for (Job* job : batch) writes.push_back(job->write);
+                many_(c, writes);
+            } else {
+                for (Job* job : batch) one_(c, *job->write);
+            }
             c.Commit();
             return;
         } catch (...) {
@@ -79,7 +90,7 @@ void RideWriter::ApplyAlone(Job& job) {
         SqlConnection& c = Connection();
         c.Begin();
         try {
-            job.work(c);
+            one_(c, *job.write);
             c.Commit();
         } catch (...) {
             c.Rollback();

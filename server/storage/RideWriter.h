@@ -1,57 +1,74 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include "server/storage/RideRecord.h"
+#include "server/storage/ScoreRecord.h"
 #include "server/storage/SqlDatabase.h"
 
 namespace qxs {
 
-// Group commit: writes handed in at the same time are applied by one thread
-// in one transaction, so a burst of ride reports costs one commit (and, on
-// SQLite, one turn of the writer lock) instead of one each. Run returns only
-// after the transaction holding its write has committed. When any write of a
-// batch fails, the batch is rolled back and each of its writes is applied
-// again in a transaction of its own, so a failing write fails only itself.
+// Group commit of ride reports: the reports handed in at the same time are
+// written by one thread in one transaction, so a burst costs one commit (and,
+// on SQLite, one turn of the writer lock) instead of one each. Run returns
+// only after the transaction holding its report has committed. When the
+// batch fails, it is rolled back and each report is written again in a
+// transaction of its own, so a failing report fails only itself.
 class RideWriter {
 public:
-    // Writes statements on the connection it is given; throws on failure. It
-    // may be run more than once (after a rollback), so it must keep no state
-    // of an earlier run.
-    using Work = std::function<void(SqlConnection&)>;
+    // One report and, once written, what became of it.
+    struct Write {
+        const RideRecord* ride = nullptr;
+        const ScoreRecord* score = nullptr;
+        int64_t coins = 0;
+        int64_t expireBefore = 0;
+        std::optional<RideStatus> status;  // stored with this status; none: the uuid existed
+    };
+    // Write statements on the connection given, inside an open transaction,
+    // set each `status` and throw on failure. They may be run again on the
+    // same reports after a rollback.
+    using One = std::function<void(SqlConnection&, Write&)>;
+    using Many = std::function<void(SqlConnection&, const std::vector<Write*>&)>;
 
-    RideWriter(std::shared_ptr<SqlDatabase> database, size_t maxBatch);
+    // Without `many`, a batch is written report by report with `one`.
+    RideWriter(std::shared_ptr<SqlDatabase> database, size_t maxBatch, One one, Many many = {});
     ~RideWriter();
     RideWriter(const RideWriter&) = delete;
     RideWriter& operator=(const RideWriter&) = delete;
 
-    // Applies `work` and waits for its commit; rethrows its own failure.
-    void Run(Work work);
+    // Writes `write` and waits for its commit; rethrows its own failure.
+    void Run(Write& write);
 
 private:
     struct Job {
-        Work work;
+        Write* write;
         std::exception_ptr error;
         bool done = false;
     };
     void Loop();
-    void ApplyBatch(std::deque<Job*>& batch);
+    void ApplyBatch(const std::vector<Job*>& batch);
     void ApplyAlone(Job& job);
     SqlConnection& Connection();
 
     std::shared_ptr<SqlDatabase> db_;
     size_t maxBatch_;
+    One one_;
+    Many many_;
     std::shared_ptr<SqlConnection> conn_;  // kept between batches; dropped after a failure
     std::mutex mutex_;
     std::condition_variable queued_, finished_;
     std::deque<Job*> queue_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::thread thread_;  // last: starts once the rest is ready
 };
 
 }  // namespace qxs

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "server/storage/RideWriter.h"
 
 namespace qxs {
@@ -160,6 +162,45 @@ constexpr const char* kRecordRidePostgres =
     "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END) "
     "SELECT status FROM ins";
 
+// A whole batch of ride writes as one PostgreSQL statement: the reports come
+// as one JSON parameter. A report whose uuid exists (or appears earlier in the
+// batch) changes nothing; the coins of a player's reports are paid in one
+// update and the scores of one player and level merged in one row, with the
+// outcome of merging them one after the other.
+constexpr const char* kRecordRidesPostgres =
+    "WITH input AS (SELECT * FROM json_to_recordset($1::json) AS x(n bigint, uuid text, profile bigint, world text, "
+    "level text, vehicle text, upgrades text, cause text, progress double precision, completed bigint, distance "
+    "bigint, seconds double precision, coins bigint, refueled bigint, duel text, created bigint, expire bigint, paid "
+    "bigint, score_progress double precision, score_completed bigint, score_distance bigint, score_seconds double "
+    "precision, star1 bigint, star2 bigint, star3 bigint)), "
+    "ins AS (INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, distance, "
+    "time, coins, refueled, duel, status, created_at) SELECT i.uuid, i.profile, i.world, i.level, i.vehicle, "
+    "i.upgrades, i.cause, i.progress, i.completed, i.distance, i.seconds, i.coins, i.refueled, i.duel, CASE WHEN "
+    "i.duel IS NOT NULL OR NOT EXISTS (SELECT 1 FROM best_rides b WHERE b.level = i.level AND b.profile = i.profile "
+    "AND (b.distance > i.distance OR (b.distance = i.distance AND b.time <= i.seconds))) THEN 1 ELSE 0 END, i.created "
+    "FROM input i ORDER BY i.n ON CONFLICT DO NOTHING RETURNING uuid, profile, status), "
+    "stored AS (SELECT DISTINCT ON (i.uuid) i.* FROM input i JOIN ins ON ins.uuid = i.uuid AND ins.profile = "
+    "i.profile ORDER BY i.uuid, i.n), "
+    "expired AS (UPDATE rides r SET status = 3 FROM (SELECT profile, max(expire) AS expire FROM stored GROUP BY "
+    "profile) x WHERE r.profile = x.profile AND r.status = 1 AND r.created_at < x.expire), "
+    "paid AS (UPDATE profiles p SET coins = p.coins + x.paid FROM (SELECT profile, sum(paid) AS paid FROM stored "
+    "WHERE paid > 0 GROUP BY profile) x WHERE p.id = x.profile), "
+    "booked AS (INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) SELECT profile, 'ride', "
+    "uuid, 0, 0, paid, created FROM stored WHERE paid > 0 ORDER BY n), "
+    "merged AS (INSERT INTO scores AS scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
+    "SELECT profile, level, (array_agg(score_progress ORDER BY score_distance DESC, n))[1], max(score_completed), "
+    "max(score_distance), (array_agg(score_seconds ORDER BY score_distance DESC, score_seconds))[1], max(star1), "
+    "max(star2), max(star3) FROM stored GROUP BY profile, level ON CONFLICT (profile, level) DO UPDATE SET "
+    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
+    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
+    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
+    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
+    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
+    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
+    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
+    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END) "
+    "SELECT uuid, profile, status FROM ins";
+
 void MergeScoreOn(SqlConnection& c, int64_t profile, const ScoreRecord& s) {
     c.Run(kMergeScore, {profile, s.level, s.progress, Bool(s.completed), s.distance, s.time, Bool(s.star1), Bool(s.star2),
                         Bool(s.star3)});
@@ -171,7 +212,12 @@ SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database)
     : db_(std::move(database)),
       postgres_(db_->Dialect() == "postgres"),
       cacheBindings_(db_->SingleProcess()),
-      rides_(std::make_unique<RideWriter>(db_, kRideBatch)) {}
+      rides_(std::make_unique<RideWriter>(
+          db_, kRideBatch, [this](SqlConnection& c, RideWriter::Write& w) { WriteRide(c, w); },
+          postgres_ ? RideWriter::Many([](SqlConnection& c, const std::vector<RideWriter::Write*>& w) {
+              WriteRidesPostgres(c, w);
+          })
+                    : RideWriter::Many())) {}
 
 SqlRepository::~SqlRepository() = default;
 
@@ -406,34 +452,90 @@ void SqlRepository::SetSeenRank(int64_t profile, const std::string& level, int64
 
 std::optional<RideStatus> SqlRepository::RecordRide(const RideRecord& r, const ScoreRecord& score, int64_t coins,
                                                     int64_t expireBefore) {
-    std::optional<RideStatus> status;
+    RideWriter::Write w;
+    w.ride = &r;
+    w.score = &score;
+    w.coins = coins;
+    w.expireBefore = expireBefore;
+    rides_->Run(w);
+    return w.status;
+}
+
+void SqlRepository::WriteRide(SqlConnection& c, RideWriter::Write& w) {
+    const RideRecord& r = *w.ride;
+    const ScoreRecord& score = *w.score;
+    w.status.reset();
+    int64_t now = Now();
     SqlValue duel = r.duel.empty() ? SqlValue(std::monostate{}) : SqlValue(r.duel);
-    rides_->Run([&](SqlConnection& c) {
-        status.reset();
-        int64_t now = Now();
-        if (postgres_) {
-            auto res = c.Run(kRecordRidePostgres,
-                             {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress,
-                              Bool(r.completed), r.distance, r.time, r.coins, r.refueled, duel, now, expireBefore, coins,
-                              score.progress, Bool(score.completed), Bool(score.star1), Bool(score.star2),
-                              Bool(score.star3)});
-            if (!res.empty()) status = static_cast<RideStatus>(res.Int(0, 0));
-            return;
-        }
-        auto res = c.Run(kInsertRide, {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress,
-                                       Bool(r.completed), r.distance, r.time, r.coins, r.refueled, duel, now});
-        if (res.empty()) return;
-        c.Run(kExpireRides, {r.profile, expireBefore});
-        if (coins > 0) {
-            c.Run("UPDATE profiles SET coins = coins + $2 WHERE id = $1", {r.profile, coins});
-            c.Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'ride', $2, 0, 0, "
-                  "$3, $4)",
-                  {r.profile, r.uuid, coins, now});
-        }
-        MergeScoreOn(c, r.profile, score);
-        status = static_cast<RideStatus>(res.Int(0, 0));
-    });
-    return status;
+    if (postgres_) {
+        auto res = c.Run(kRecordRidePostgres,
+                         {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress,
+                          Bool(r.completed), r.distance, r.time, r.coins, r.refueled, duel, now, w.expireBefore, w.coins,
+                          score.progress, Bool(score.completed), Bool(score.star1), Bool(score.star2),
+                          Bool(score.star3)});
+        if (!res.empty()) w.status = static_cast<RideStatus>(res.Int(0, 0));
+        return;
+    }
+    auto res = c.Run(kInsertRide, {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress,
+                                   Bool(r.completed), r.distance, r.time, r.coins, r.refueled, duel, now});
+    if (res.empty()) return;
+    c.Run(kExpireRides, {r.profile, w.expireBefore});
+    if (w.coins > 0) {
+        c.Run("UPDATE profiles SET coins = coins + $2 WHERE id = $1", {r.profile, w.coins});
+        c.Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'ride', $2, 0, 0, "
+              "$3, $4)",
+              {r.profile, r.uuid, w.coins, now});
+    }
+    MergeScoreOn(c, r.profile, score);
+    w.status = static_cast<RideStatus>(res.Int(0, 0));
+}
+
+void SqlRepository::WriteRidesPostgres(SqlConnection& c, const std::vector<RideWriter::Write*>& writes) {
+    int64_t now = Now();
+    nlohmann::json rows = nlohmann::json::array();
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const RideWriter::Write& w = *writes[i];
+        const RideRecord& r = *w.ride;
+        const ScoreRecord& s = *w.score;
+        rows.push_back({{"n", i},
+                        {"uuid", r.uuid},
+                        {"profile", r.profile},
+                        {"world", r.world},
+                        {"level", r.level},
+                        {"vehicle", r.vehicle},
+                        {"upgrades", r.upgrades},
+                        {"cause", r.cause},
+                        {"progress", r.progress},
+                        {"completed", r.completed ? 1 : 0},
+                        {"distance", r.distance},
+                        {"seconds", r.time},
+                        {"coins", r.coins},
+                        {"refueled", r.refueled},
+                        {"duel", r.duel.empty() ? nlohmann::json() : nlohmann::json(r.duel)},
+                        {"created", now},
+                        {"expire", w.expireBefore},
+                        {"paid", w.coins},
+                        {"score_progress", s.progress},
+                        {"score_completed", s.completed ? 1 : 0},
+                        {"score_distance", s.distance},
+                        {"score_seconds", s.time},
+                        {"star1", s.star1 ? 1 : 0},
+                        {"star2", s.star2 ? 1 : 0},
+                        {"star3", s.star3 ? 1 : 0}});
+    }
+    auto res = c.Run(kRecordRidesPostgres, {rows.dump()});
+    for (RideWriter::Write* w : writes) w->status.reset();
+    // Each stored ride goes to the first report of it (a report sent twice
+    // in one batch finds it stored by its first copy).
+    for (size_t k = 0; k < res.size(); ++k) {
+        std::string uuid = res.Text(k, 0);
+        int64_t profile = res.Int(k, 1);
+        for (RideWriter::Write* w : writes)
+            if (!w->status && w->ride->uuid == uuid && w->ride->profile == profile) {
+                w->status = static_cast<RideStatus>(res.Int(k, 2));
+                break;
+            }
+    }
 }
 
 std::optional<ProgressRecord> SqlRepository::Progress(int64_t profile) {

@@ -5,11 +5,10 @@
 #include <unordered_map>
 
 #include "server/storage/Repository.h"
+#include "server/storage/RideWriter.h"
 #include "server/storage/SqlDatabase.h"
 
 namespace qxs {
-
-class RideWriter;
 
 // The repository on any SQL back end: portable statements with $N parameters.
 class SqlRepository final : public Repository {
@@ -77,6 +76,9 @@ public:
 
 private:
     std::optional<ProfileRecord> OneProfile(const char* where, const SqlValue& key);
+    // One ride report's statements; the writer thread calls them.
+    void WriteRide(SqlConnection& c, RideWriter::Write& w);
+    static void WriteRidesPostgres(SqlConnection& c, const std::vector<RideWriter::Write*>& writes);
     std::optional<DuelRecord> OneDuel(SqlConnection& c, const std::string& sql, const std::vector<SqlValue>& params);
 
     // Most ride reports committed together.
