@@ -167,6 +167,9 @@ constexpr const char* kRecordRidePostgres =
 // batch) changes nothing; the coins of a player's reports are paid in one
 // update and the scores of one player and level merged in one row, with the
 // outcome of merging them one after the other.
+// Rows are locked in one order (rides by uuid, then players' scores by
+// player and level), so batches of several processes that share reports or
+// players wait for each other instead of deadlocking.
 constexpr const char* kRecordRidesPostgres =
     "WITH input AS (SELECT * FROM json_to_recordset($1::json) AS x(n bigint, uuid text, profile bigint, world text, "
     "level text, vehicle text, upgrades text, cause text, progress double precision, completed bigint, distance "
@@ -178,19 +181,20 @@ constexpr const char* kRecordRidesPostgres =
     "i.upgrades, i.cause, i.progress, i.completed, i.distance, i.seconds, i.coins, i.refueled, i.duel, CASE WHEN "
     "i.duel IS NOT NULL OR NOT EXISTS (SELECT 1 FROM best_rides b WHERE b.level = i.level AND b.profile = i.profile "
     "AND (b.distance > i.distance OR (b.distance = i.distance AND b.time <= i.seconds))) THEN 1 ELSE 0 END, i.created "
-    "FROM input i ORDER BY i.n ON CONFLICT DO NOTHING RETURNING uuid, profile, status), "
+    "FROM input i ORDER BY i.uuid, i.n ON CONFLICT DO NOTHING RETURNING uuid, profile, status), "
     "stored AS (SELECT DISTINCT ON (i.uuid) i.* FROM input i JOIN ins ON ins.uuid = i.uuid AND ins.profile = "
     "i.profile ORDER BY i.uuid, i.n), "
     "expired AS (UPDATE rides r SET status = 3 FROM (SELECT profile, max(expire) AS expire FROM stored GROUP BY "
     "profile) x WHERE r.profile = x.profile AND r.status = 1 AND r.created_at < x.expire), "
     "paid AS (UPDATE profiles p SET coins = p.coins + x.paid FROM (SELECT profile, sum(paid) AS paid FROM stored "
-    "WHERE paid > 0 GROUP BY profile) x WHERE p.id = x.profile), "
+    "WHERE paid > 0 GROUP BY profile ORDER BY profile) x WHERE p.id = x.profile), "
     "booked AS (INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) SELECT profile, 'ride', "
     "uuid, 0, 0, paid, created FROM stored WHERE paid > 0 ORDER BY n), "
     "merged AS (INSERT INTO scores AS scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
     "SELECT profile, level, (array_agg(score_progress ORDER BY score_distance DESC, n))[1], max(score_completed), "
     "max(score_distance), (array_agg(score_seconds ORDER BY score_distance DESC, score_seconds))[1], max(star1), "
-    "max(star2), max(star3) FROM stored GROUP BY profile, level ON CONFLICT (profile, level) DO UPDATE SET "
+    "max(star2), max(star3) FROM stored GROUP BY profile, level ORDER BY profile, level ON CONFLICT (profile, level) "
+    "DO UPDATE SET "
     "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
     "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
     "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
