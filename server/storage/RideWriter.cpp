@@ -3,57 +3,49 @@
 namespace qxs {
 
 RideWriter::RideWriter(std::shared_ptr<SqlDatabase> database, size_t maxBatch, One one, Many many)
-    : db_(std::move(database)),
-      maxBatch_(maxBatch ? maxBatch : 1),
-      one_(std::move(one)),
-      many_(std::move(many)),
-      thread_([this] { Loop(); }) {}
-
-RideWriter::~RideWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    queued_.notify_all();
-    thread_.join();
-}
+    : db_(std::move(database)), maxBatch_(maxBatch ? maxBatch : 1), one_(std::move(one)), many_(std::move(many)) {}
 
 void RideWriter::Run(Write& write) {
-    Job job{&write, nullptr, false};
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(&job);
-    }
-    queued_.notify_one();
+    Job job{&write, nullptr, false, false, {}};
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return job.done; });
+    queue_.push_back(&job);
+    if (writing_) {
+        job.wake.wait(lock, [&] { return job.done || job.leads; });
+        if (job.done) {
+            lock.unlock();
+            if (job.error) std::rethrow_exception(job.error);
+            return;
+        }
+    }
+    writing_ = true;
+    // Writes batches from the front of the queue until its own is written.
+    while (!job.done) {
+        std::vector<Job*> batch;
+        while (!queue_.empty() && batch.size() < maxBatch_) {
+            batch.push_back(queue_.front());
+            queue_.pop_front();
+        }
+        lock.unlock();
+        ApplyBatch(batch);
+        lock.lock();
+        for (Job* j : batch) {
+            j->done = true;
+            if (j != &job) j->wake.notify_one();
+        }
+    }
+    if (queue_.empty()) {
+        writing_ = false;
+    } else {
+        queue_.front()->leads = true;
+        queue_.front()->wake.notify_one();
+    }
+    lock.unlock();
     if (job.error) std::rethrow_exception(job.error);
 }
 
 SqlConnection& RideWriter::Connection() {
     if (!conn_) conn_ = db_->Acquire();
     return *conn_;
-}
-
-void RideWriter::Loop() {
-    for (;;) {
-        std::vector<Job*> batch;
-        {
-            std::unique_lock lock(mutex_);
-            queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;  // stopping, nothing left
-            while (!queue_.empty() && batch.size() < maxBatch_) {
-                batch.push_back(queue_.front());
-                queue_.pop_front();
-            }
-        }
-        ApplyBatch(batch);
-        {
-            std::lock_guard lock(mutex_);
-            for (Job* job : batch) job->done = true;
-        }
-        finished_.notify_all();
-    }
 }
 
 void RideWriter::ApplyBatch(const std::vector<Job*>& batch) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "server/storage/RideRecord.h"
@@ -18,10 +17,13 @@
 namespace qxs {
 
 // Group commit of ride reports: the reports handed in at the same time are
-// written by one thread in one transaction, so a burst costs one commit (and,
-// on SQLite, one turn of the writer lock) instead of one each. Run returns
-// only after the transaction holding its report has committed. When the
-// batch fails, it is rolled back and each report is written again in a
+// written in one transaction, so a burst costs one commit (and, on SQLite,
+// one turn of the writer lock) instead of one each. The first caller to find
+// no write under way writes the batch itself (so a lone report never waits
+// for another thread); callers arriving meanwhile queue up, and when the
+// batch is done the first of them writes the next one. Run returns only
+// after the transaction holding its report has committed. When a batch
+// fails, it is rolled back and each report is written again in a
 // transaction of its own, so a failing report fails only itself.
 class RideWriter {
 public:
@@ -41,7 +43,6 @@ public:
 
     // Without `many`, a batch is written report by report with `one`.
     RideWriter(std::shared_ptr<SqlDatabase> database, size_t maxBatch, One one, Many many = {});
-    ~RideWriter();
     RideWriter(const RideWriter&) = delete;
     RideWriter& operator=(const RideWriter&) = delete;
 
@@ -53,8 +54,9 @@ private:
         Write* write;
         std::exception_ptr error;
         bool done = false;
+        bool leads = false;  // its caller writes the next batch
+        std::condition_variable wake;
     };
-    void Loop();
     void ApplyBatch(const std::vector<Job*>& batch);
     void ApplyAlone(Job& job);
     SqlConnection& Connection();
@@ -63,12 +65,10 @@ private:
     size_t maxBatch_;
     One one_;
     Many many_;
-    std::shared_ptr<SqlConnection> conn_;  // kept between batches; dropped after a failure
+    std::shared_ptr<SqlConnection> conn_;  // the writing caller's; kept between batches, dropped after a failure
     std::mutex mutex_;
-    std::condition_variable queued_, finished_;
     std::deque<Job*> queue_;
-    bool stopping_ = false;
-    std::thread thread_;  // last: starts once the rest is ready
+    bool writing_ = false;  // a caller is writing a batch
 };
 
 }  // namespace qxs

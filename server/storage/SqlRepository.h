@@ -92,7 +92,7 @@ private:
     std::shared_mutex bindingMutex_;
     uint64_t bindingGeneration_ = 0;  // bumped by every rebinding write
     std::unordered_map<std::string, ProfileBinding> bindings_;
-    std::unique_ptr<RideWriter> rides_;  // last: it stops before the rest goes
+    std::unique_ptr<RideWriter> rides_;  // group commit of ride reports
 };
 
 }  // namespace qxs
