@@ -63,6 +63,8 @@ protected:
         s.level = r.level;
         s.distance = r.distance;
         s.time = r.time;
+        s.progress = static_cast<double>(r.distance) / 1000.0;
+        s.star1 = r.distance % 10 == 0;  // an earlier ride's star stays
         return s;
     }
 
@@ -114,7 +116,10 @@ TEST_P(RideWrite, ReportsAtOnceEachGetTheirOwnAnswerAndNothingIsCountedTwice) {
         ASSERT_TRUE(progress);
         EXPECT_EQ(progress->coins, 3 * kRides) << "player " << p;
         ASSERT_EQ(progress->scores.count("forest01"), 1u);
-        EXPECT_EQ(progress->scores.at("forest01").distance, 90 + 2 * (kRides - 1));
+        const auto& score = progress->scores.at("forest01");
+        EXPECT_EQ(score.distance, 90 + 2 * (kRides - 1));
+        EXPECT_DOUBLE_EQ(score.progress, (90 + 2 * (kRides - 1)) / 1000.0);
+        EXPECT_TRUE(score.star1);
         EXPECT_EQ(progress->ranks.count("forest01"), p == 0 ? 1u : 0u);
     }
 }
