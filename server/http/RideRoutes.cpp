@@ -80,10 +80,6 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
         if (duel->level != ride.level) throw HttpError(400, "the ride is not on the duel's level");
     }
 
-    auto best = ctx_.repository.BestRide(ride.level, me.id);
-    bool improves = !best || ride.distance > best->distance || (ride.distance == best->distance && ride.time < best->time);
-    bool upload = improves || duel.has_value();
-    ride.status = upload ? RideStatus::AwaitingGhost : RideStatus::Kept;
     ScoreRecord score;
     score.level = ride.level;
     score.progress = ride.progress;
@@ -94,24 +90,34 @@ nlohmann::json RideRoutes::Ride(const httplib::Request& q) {
     score.star2 = body.Bool("star2");
     score.star3 = body.Bool("star3");
     int64_t coins = std::min(ride.coins, ctx_.config.maxRideCoins);
-    if (!ctx_.repository.RecordRide(ride, score, coins, ServerClock::Now() - ctx_.config.ghostDeadlineSeconds)) {
+    // The ghost is asked for when the ride beats the player's verified best
+    // (or belongs to a duel): decided by the write itself, so two reports at
+    // once cannot both be judged against the same old best.
+    bool upload = false;
+    if (auto status = ctx_.repository.RecordRide(ride, score, coins, ServerClock::Now() - ctx_.config.ghostDeadlineSeconds)) {
+        upload = *status == RideStatus::AwaitingGhost;
+        if (duel) {
+            // A duel ride is attached to the player's side of the duel.
+            bool challenger = duel->challenger == me.id;
+            std::string& slot = challenger ? duel->challengerRide : duel->opponentRide;
+            if (!(challenger ? duel->challengerDone : duel->opponentDone)) {
+                slot = ride.uuid;
+                ctx_.repository.SaveDuel(*duel);
+            }
+        }
+    } else {
         // The same report again: answered as before, nothing is counted twice.
         auto existing = ctx_.repository.RideByUuid(ride.uuid);
         if (!existing || existing->profile != me.id) throw HttpError(409, "the ride identifier is taken");
         upload = existing->status == RideStatus::AwaitingGhost;
-    } else if (duel) {
-        // A duel ride is attached to the player's side of the duel.
-        bool challenger = duel->challenger == me.id;
-        std::string& slot = challenger ? duel->challengerRide : duel->opponentRide;
-        if (!(challenger ? duel->challengerDone : duel->opponentDone)) {
-            slot = ride.uuid;
-            ctx_.repository.SaveDuel(*duel);
-        }
     }
-    ProfileRecord p = *ctx_.repository.ProfileById(me.id);
+    auto progress = ctx_.repository.Progress(me.id);
+    if (!progress) throw HttpError(401, "unknown profile");
+    std::vector<std::string> bought;
+    if (!ctx_.config.levelPrices.empty()) bought = ctx_.repository.LedgerItems(me.id, "level");
     return {{"upload", upload},
-            {"state", ResponseSections::State(ctx_.repository, p)},
-            {"levels", ResponseSections::Levels(ctx_.repository, ctx_.config, p)}};
+            {"state", ResponseSections::State(progress->gems, progress->coins, progress->vehicles, progress->scores)},
+            {"levels", ResponseSections::Levels(ctx_.config, progress->scores, progress->ranks, bought)}};
 }
 
 void RideRoutes::UploadGhost(const httplib::Request& q, httplib::Response& s) {

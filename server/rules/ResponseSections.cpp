@@ -18,24 +18,34 @@ nlohmann::json ResponseSections::Profile(const ProfileRecord& p) {
 }
 
 nlohmann::json ResponseSections::State(Repository& repository, const ProfileRecord& p) {
-    auto vehicles = nlohmann::json::parse(p.vehicles, nullptr, false);
+    return State(p.gems, p.coins, p.vehicles, repository.Scores(p.id));
+}
+
+nlohmann::json ResponseSections::State(int64_t gems, int64_t coins, const std::string& vehicleText,
+                                       const std::map<std::string, ScoreRecord>& scoreRecords) {
+    auto vehicles = nlohmann::json::parse(vehicleText, nullptr, false);
     if (!vehicles.is_object()) vehicles = nlohmann::json::object();
     nlohmann::json scores = nlohmann::json::object();
-    for (auto& [level, s] : repository.Scores(p.id))
+    for (auto& [level, s] : scoreRecords)
         scores[level] = {{"progress", s.progress}, {"completed", s.completed}, {"distance", s.distance},
                          {"time", s.time},         {"star1", s.star1},         {"star2", s.star2},
                          {"star3", s.star3}};
-    return {{"gems", p.gems}, {"coins", p.coins}, {"vehicles", vehicles}, {"scores", scores}};
+    return {{"gems", gems}, {"coins", coins}, {"vehicles", vehicles}, {"scores", scores}};
 }
 
 nlohmann::json ResponseSections::Levels(Repository& repository, const ServerConfig& config, const ProfileRecord& p) {
-    nlohmann::json levels = nlohmann::json::object();
     auto scores = repository.Scores(p.id);
     auto bought = repository.LedgerItems(p.id, "level");
+    return Levels(config, scores, repository.Ranks(p.id), bought);
+}
+
+nlohmann::json ResponseSections::Levels(const ServerConfig& config, const std::map<std::string, ScoreRecord>& scores,
+                                        const std::map<std::string, int64_t>& ranks,
+                                        const std::vector<std::string>& bought) {
+    nlohmann::json levels = nlohmann::json::object();
     std::set<std::string> owned(bought.begin(), bought.end());
     for (auto& [level, price] : config.levelPrices)
         if (!owned.count(level) && !scores.count(level)) levels[level] = {{"price", price}};
-    auto ranks = repository.Ranks(p.id);
     for (auto& [level, s] : scores) {
         auto rank = ranks.find(level);
         if (levels.contains(level) || rank == ranks.end()) continue;

@@ -11,6 +11,7 @@
 #include "server/storage/FriendRecord.h"
 #include "server/storage/ProfileBinding.h"
 #include "server/storage/ProfileRecord.h"
+#include "server/storage/ProgressRecord.h"
 #include "server/storage/RideRecord.h"
 #include "server/storage/ScoreRecord.h"
 
@@ -70,11 +71,18 @@ public:
     virtual void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) = 0;
 
     // Rides and ghosts
-    // One ride report in one transaction: older rides still waiting for a
-    // ghost since before `expireBefore` become suspect, the ride is stored,
-    // its coins booked and its score merged. False (and nothing changed)
-    // when the ride's uuid exists.
-    virtual bool RecordRide(const RideRecord& ride, const ScoreRecord& score, int64_t coins, int64_t expireBefore) = 0;
+    // One ride report: the ride is stored (its status decided as it is: it
+    // waits for its ghost when it belongs to a duel or beats the player's
+    // verified best of the level, else it is kept), older rides still
+    // waiting for a ghost since before `expireBefore` become suspect, its
+    // coins are booked and its score merged, all in one transaction, which
+    // may be shared with reports arriving at the same time; returns after it
+    // has committed. The stored status, or none (and nothing changed) when
+    // the ride's uuid exists.
+    virtual std::optional<RideStatus> RecordRide(const RideRecord& ride, const ScoreRecord& score, int64_t coins,
+                                                 int64_t expireBefore) = 0;
+    // Balances, vehicles, best scores and their ranks in one read; none for an unknown profile.
+    virtual std::optional<ProgressRecord> Progress(int64_t profile) = 0;
     virtual std::optional<RideRecord> RideByUuid(const std::string& uuid) = 0;
     virtual void SetRideStatus(const std::string& uuid, RideStatus status) = 0;
     virtual void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) = 0;

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
+#include "server/storage/RideWriter.h"
+
 namespace qxs {
 namespace {
 int64_t Now() {
@@ -104,39 +108,122 @@ std::string ScopeFilter(Repository::Scope scope) {
         default: return "";
     }
 }
-void MergeScoreOn(SqlConnection& conn, int64_t profile, const ScoreRecord& s) {
-    auto* c = &conn;
-    c->Run(
-        "INSERT INTO scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
-        "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (profile, level) DO UPDATE SET "
-        "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
-        "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
-        "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
-        "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
-        "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
-        "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
-        "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
-        "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END",
-        {profile, s.level, s.progress, Bool(s.completed), s.distance, s.time, Bool(s.star1), Bool(s.star2),
-         Bool(s.star3)});
-}
+// A ride's status is decided as it is stored: it waits for its ghost when it
+// belongs to a duel or beats the player's verified best of the level, else it
+// is only kept. The answer is that status, or none when the uuid exists.
+constexpr const char* kInsertRide =
+    "INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, distance, time, "
+    "coins, refueled, duel, status, created_at) SELECT $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
+    "CASE WHEN $14 IS NOT NULL OR NOT EXISTS (SELECT 1 FROM best_rides b WHERE b.level = $4 AND b.profile = $2 AND "
+    "(b.distance > $10 OR (b.distance = $10 AND b.time <= $11))) THEN 1 ELSE 0 END, $15 WHERE 1 = 1 "
+    "ON CONFLICT DO NOTHING RETURNING status";
 
-bool InsertRideOn(SqlConnection& conn, const RideRecord& r) {
-    auto* c = &conn;
-    auto res = c->Run(
-        "INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, distance, time, "
-        "coins, refueled, duel, status, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, "
-        "$15, $16) ON CONFLICT DO NOTHING RETURNING id",
-        {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress, Bool(r.completed), r.distance,
-         r.time, r.coins, r.refueled, r.duel.empty() ? SqlValue(std::monostate{}) : SqlValue(r.duel),
-         static_cast<int64_t>(r.status), Now()});
-    return !res.empty();
+constexpr const char* kExpireRides =
+    "UPDATE rides SET status = 3 WHERE profile = $1 AND status = 1 AND created_at < $2";
+
+constexpr const char* kMergeScore =
+    "INSERT INTO scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (profile, level) DO UPDATE SET "
+    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
+    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
+    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
+    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
+    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
+    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
+    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
+    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END";
+
+// The same ride write as one statement for PostgreSQL, where each statement
+// is a round trip: every part after the insert runs only when the insert
+// stored the ride.
+constexpr const char* kRecordRidePostgres =
+    "WITH ins AS (INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, "
+    "distance, time, coins, refueled, duel, status, created_at) SELECT $1::text, $2::bigint, $3::text, $4::text, "
+    "$5::text, $6::text, $7::text, $8::double precision, $9::bigint, $10::bigint, $11::double precision, $12::bigint, "
+    "$13::bigint, $14::text, CASE WHEN $14::text IS NOT NULL OR NOT EXISTS (SELECT 1 FROM best_rides b WHERE b.level = "
+    "$4::text AND b.profile = $2::bigint AND (b.distance > $10::bigint OR (b.distance = $10::bigint AND b.time <= "
+    "$11::double precision))) THEN 1 ELSE 0 END, $15::bigint ON CONFLICT DO NOTHING RETURNING status), "
+    "expired AS (UPDATE rides SET status = 3 WHERE profile = $2::bigint AND status = 1 AND created_at < $16::bigint "
+    "AND EXISTS (SELECT 1 FROM ins)), "
+    "paid AS (UPDATE profiles SET coins = coins + $17::bigint WHERE id = $2::bigint AND $17::bigint > 0 AND "
+    "EXISTS (SELECT 1 FROM ins)), "
+    "booked AS (INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) SELECT $2::bigint, 'ride', "
+    "$1::text, 0, 0, $17::bigint, $15::bigint FROM ins WHERE $17::bigint > 0), "
+    "merged AS (INSERT INTO scores AS scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
+    "SELECT $2::bigint, $4::text, $18::double precision, $19::bigint, $10::bigint, $11::double precision, $20::bigint, "
+    "$21::bigint, $22::bigint FROM ins ON CONFLICT (profile, level) DO UPDATE SET "
+    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
+    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
+    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
+    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
+    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
+    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
+    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
+    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END) "
+    "SELECT status FROM ins";
+
+// A whole batch of ride writes as one PostgreSQL statement: the reports come
+// as one JSON parameter. A report whose uuid exists (or appears earlier in the
+// batch) changes nothing; the coins of a player's reports are paid in one
+// update and the scores of one player and level merged in one row, with the
+// outcome of merging them one after the other.
+// Rows are locked in one order (rides by uuid, then players' scores by
+// player and level), so batches of several processes that share reports or
+// players wait for each other instead of deadlocking.
+constexpr const char* kRecordRidesPostgres =
+    "WITH input AS (SELECT * FROM json_to_recordset($1::json) AS x(n bigint, uuid text, profile bigint, world text, "
+    "level text, vehicle text, upgrades text, cause text, progress double precision, completed bigint, distance "
+    "bigint, seconds double precision, coins bigint, refueled bigint, duel text, created bigint, expire bigint, paid "
+    "bigint, score_progress double precision, score_completed bigint, score_distance bigint, score_seconds double "
+    "precision, star1 bigint, star2 bigint, star3 bigint)), "
+    "ins AS (INSERT INTO rides (uuid, profile, world, level, vehicle, upgrades, cause, progress, completed, distance, "
+    "time, coins, refueled, duel, status, created_at) SELECT i.uuid, i.profile, i.world, i.level, i.vehicle, "
+    "i.upgrades, i.cause, i.progress, i.completed, i.distance, i.seconds, i.coins, i.refueled, i.duel, CASE WHEN "
+    "i.duel IS NOT NULL OR NOT EXISTS (SELECT 1 FROM best_rides b WHERE b.level = i.level AND b.profile = i.profile "
+    "AND (b.distance > i.distance OR (b.distance = i.distance AND b.time <= i.seconds))) THEN 1 ELSE 0 END, i.created "
+    "FROM input i ORDER BY i.uuid, i.n ON CONFLICT DO NOTHING RETURNING uuid, profile, status), "
+    "stored AS (SELECT DISTINCT ON (i.uuid) i.* FROM input i JOIN ins ON ins.uuid = i.uuid AND ins.profile = "
+    "i.profile ORDER BY i.uuid, i.n), "
+    "expired AS (UPDATE rides r SET status = 3 FROM (SELECT profile, max(expire) AS expire FROM stored GROUP BY "
+    "profile) x WHERE r.profile = x.profile AND r.status = 1 AND r.created_at < x.expire), "
+    "paid AS (UPDATE profiles p SET coins = p.coins + x.paid FROM (SELECT profile, sum(paid) AS paid FROM stored "
+    "WHERE paid > 0 GROUP BY profile ORDER BY profile) x WHERE p.id = x.profile), "
+    "booked AS (INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) SELECT profile, 'ride', "
+    "uuid, 0, 0, paid, created FROM stored WHERE paid > 0 ORDER BY n), "
+    "merged AS (INSERT INTO scores AS scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
+    "SELECT profile, level, (array_agg(score_progress ORDER BY score_distance DESC, n))[1], max(score_completed), "
+    "max(score_distance), (array_agg(score_seconds ORDER BY score_distance DESC, score_seconds))[1], max(star1), "
+    "max(star2), max(star3) FROM stored GROUP BY profile, level ORDER BY profile, level ON CONFLICT (profile, level) "
+    "DO UPDATE SET "
+    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
+    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
+    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
+    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
+    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
+    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
+    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
+    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END) "
+    "SELECT uuid, profile, status FROM ins";
+
+void MergeScoreOn(SqlConnection& c, int64_t profile, const ScoreRecord& s) {
+    c.Run(kMergeScore, {profile, s.level, s.progress, Bool(s.completed), s.distance, s.time, Bool(s.star1), Bool(s.star2),
+                        Bool(s.star3)});
 }
 
 }  // namespace
 
 SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database)
-    : db_(std::move(database)), cacheBindings_(db_->SingleProcess()) {}
+    : db_(std::move(database)),
+      postgres_(db_->Dialect() == "postgres"),
+      cacheBindings_(db_->SingleProcess()),
+      rides_(std::make_unique<RideWriter>(
+          db_, kRideBatch, [this](SqlConnection& c, RideWriter::Write& w) { WriteRide(c, w); },
+          postgres_ ? RideWriter::Many([](SqlConnection& c, const std::vector<RideWriter::Write*>& w) {
+              WriteRidesPostgres(c, w);
+          })
+                    : RideWriter::Many())) {}
+
+SqlRepository::~SqlRepository() = default;
 
 std::optional<ProfileBinding> SqlRepository::BindingWithScore(const std::string& uuid, const std::string& level) {
     auto c = db_->Acquire();
@@ -367,20 +454,124 @@ void SqlRepository::SetSeenRank(int64_t profile, const std::string& level, int64
     c->Run("UPDATE scores SET seen_rank = $3 WHERE profile = $1 AND level = $2", {profile, level, rank});
 }
 
-bool SqlRepository::RecordRide(const RideRecord& r, const ScoreRecord& score, int64_t coins, int64_t expireBefore) {
-    auto c = db_->Acquire();
-    Tx tx(*c);
-    c->Run("UPDATE rides SET status = $3 WHERE profile = $1 AND status = $4 AND created_at < $2",
-           {r.profile, expireBefore, static_cast<int64_t>(RideStatus::Suspect), static_cast<int64_t>(RideStatus::AwaitingGhost)});
-    if (!InsertRideOn(*c, r)) return false;
-    if (coins > 0) {
-        c->Run("UPDATE profiles SET coins = coins + $2 WHERE id = $1", {r.profile, coins});
-        c->Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'ride', $2, 0, 0, $3, $4)",
-               {r.profile, r.uuid, coins, Now()});
+std::optional<RideStatus> SqlRepository::RecordRide(const RideRecord& r, const ScoreRecord& score, int64_t coins,
+                                                    int64_t expireBefore) {
+    RideWriter::Write w;
+    w.ride = &r;
+    w.score = &score;
+    w.coins = coins;
+    w.expireBefore = expireBefore;
+    rides_->Run(w);
+    return w.status;
+}
+
+void SqlRepository::WriteRide(SqlConnection& c, RideWriter::Write& w) {
+    const RideRecord& r = *w.ride;
+    const ScoreRecord& score = *w.score;
+    w.status.reset();
+    int64_t now = Now();
+    SqlValue duel = r.duel.empty() ? SqlValue(std::monostate{}) : SqlValue(r.duel);
+    if (postgres_) {
+        auto res = c.Run(kRecordRidePostgres,
+                         {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress,
+                          Bool(r.completed), r.distance, r.time, r.coins, r.refueled, duel, now, w.expireBefore, w.coins,
+                          score.progress, Bool(score.completed), Bool(score.star1), Bool(score.star2),
+                          Bool(score.star3)});
+        if (!res.empty()) w.status = static_cast<RideStatus>(res.Int(0, 0));
+        return;
     }
-    MergeScoreOn(*c, r.profile, score);
-    tx.Commit();
-    return true;
+    auto res = c.Run(kInsertRide, {r.uuid, r.profile, r.world, r.level, r.vehicle, r.upgrades, r.cause, r.progress,
+                                   Bool(r.completed), r.distance, r.time, r.coins, r.refueled, duel, now});
+    if (res.empty()) return;
+    c.Run(kExpireRides, {r.profile, w.expireBefore});
+    if (w.coins > 0) {
+        c.Run("UPDATE profiles SET coins = coins + $2 WHERE id = $1", {r.profile, w.coins});
+        c.Run("INSERT INTO ledger (profile, kind, item, detail, gems, coins, created_at) VALUES ($1, 'ride', $2, 0, 0, "
+              "$3, $4)",
+              {r.profile, r.uuid, w.coins, now});
+    }
+    MergeScoreOn(c, r.profile, score);
+    w.status = static_cast<RideStatus>(res.Int(0, 0));
+}
+
+void SqlRepository::WriteRidesPostgres(SqlConnection& c, const std::vector<RideWriter::Write*>& writes) {
+    int64_t now = Now();
+    nlohmann::json rows = nlohmann::json::array();
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const RideWriter::Write& w = *writes[i];
+        const RideRecord& r = *w.ride;
+        const ScoreRecord& s = *w.score;
+        rows.push_back({{"n", i},
+                        {"uuid", r.uuid},
+                        {"profile", r.profile},
+                        {"world", r.world},
+                        {"level", r.level},
+                        {"vehicle", r.vehicle},
+                        {"upgrades", r.upgrades},
+                        {"cause", r.cause},
+                        {"progress", r.progress},
+                        {"completed", r.completed ? 1 : 0},
+                        {"distance", r.distance},
+                        {"seconds", r.time},
+                        {"coins", r.coins},
+                        {"refueled", r.refueled},
+                        {"duel", r.duel.empty() ? nlohmann::json() : nlohmann::json(r.duel)},
+                        {"created", now},
+                        {"expire", w.expireBefore},
+                        {"paid", w.coins},
+                        {"score_progress", s.progress},
+                        {"score_completed", s.completed ? 1 : 0},
+                        {"score_distance", s.distance},
+                        {"score_seconds", s.time},
+                        {"star1", s.star1 ? 1 : 0},
+                        {"star2", s.star2 ? 1 : 0},
+                        {"star3", s.star3 ? 1 : 0}});
+    }
+    auto res = c.Run(kRecordRidesPostgres, {rows.dump()});
+    for (RideWriter::Write* w : writes) w->status.reset();
+    // Each stored ride goes to the first report of it (a report sent twice
+    // in one batch finds it stored by its first copy).
+    for (size_t k = 0; k < res.size(); ++k) {
+        std::string uuid = res.Text(k, 0);
+        int64_t profile = res.Int(k, 1);
+        for (RideWriter::Write* w : writes)
+            if (!w->status && w->ride->uuid == uuid && w->ride->profile == profile) {
+                w->status = static_cast<RideStatus>(res.Int(k, 2));
+                break;
+            }
+    }
+}
+
+std::optional<ProgressRecord> SqlRepository::Progress(int64_t profile) {
+    auto c = db_->Acquire();
+    auto r = c->Run(
+        "SELECT p.gems, p.coins, p.vehicles, s.level, s.progress, s.completed, s.distance, s.time, s.star1, s.star2, "
+        "s.star3, s.seen_rank, CASE WHEN b.profile IS NULL THEN NULL ELSE (SELECT COUNT(*) FROM best_rides o WHERE "
+        "o.level = b.level AND (o.distance > b.distance OR (o.distance = b.distance AND o.time < b.time))) + 1 END "
+        "FROM profiles p LEFT JOIN scores s ON s.profile = p.id LEFT JOIN best_rides b ON b.level = s.level AND "
+        "b.profile = p.id WHERE p.id = $1",
+        {profile});
+    if (r.empty()) return std::nullopt;
+    ProgressRecord out;
+    out.gems = r.Int(0, 0);
+    out.coins = r.Int(0, 1);
+    out.vehicles = r.Text(0, 2);
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (r.IsNull(i, 3)) continue;  // no scores yet
+        ScoreRecord s;
+        s.level = r.Text(i, 3);
+        s.progress = r.Real(i, 4);
+        s.completed = r.Int(i, 5) != 0;
+        s.distance = r.Int(i, 6);
+        s.time = r.Real(i, 7);
+        s.star1 = r.Int(i, 8) != 0;
+        s.star2 = r.Int(i, 9) != 0;
+        s.star3 = r.Int(i, 10) != 0;
+        s.seenRank = r.Int(i, 11);
+        if (!r.IsNull(i, 12)) out.ranks.emplace(s.level, r.Int(i, 12));
+        out.scores.emplace(s.level, s);
+    }
+    return out;
 }
 
 std::optional<RideRecord> SqlRepository::RideByUuid(const std::string& uuid) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "server/storage/Repository.h"
+#include "server/storage/RideWriter.h"
 #include "server/storage/SqlDatabase.h"
 
 namespace qxs {
@@ -13,6 +14,7 @@ namespace qxs {
 class SqlRepository final : public Repository {
 public:
     explicit SqlRepository(std::shared_ptr<SqlDatabase> database);
+    ~SqlRepository() override;
 
     std::optional<ProfileRecord> ProfileByUuid(const std::string& uuid) override;
     std::optional<ProfileRecord> ProfileById(int64_t id) override;
@@ -36,7 +38,9 @@ public:
     void MergeScore(int64_t profile, const ScoreRecord& score) override;
     void SetSeenRank(int64_t profile, const std::string& level, int64_t rank) override;
 
-    bool RecordRide(const RideRecord& ride, const ScoreRecord& score, int64_t coins, int64_t expireBefore) override;
+    std::optional<RideStatus> RecordRide(const RideRecord& ride, const ScoreRecord& score, int64_t coins,
+                                         int64_t expireBefore) override;
+    std::optional<ProgressRecord> Progress(int64_t profile) override;
     std::optional<RideRecord> RideByUuid(const std::string& uuid) override;
     void SetRideStatus(const std::string& uuid, RideStatus status) override;
     void SaveGhost(const std::string& ride, const std::vector<uint8_t>& bytes) override;
@@ -72,15 +76,23 @@ public:
 
 private:
     std::optional<ProfileRecord> OneProfile(const char* where, const SqlValue& key);
+    // One ride report's statements; the writer thread calls them.
+    void WriteRide(SqlConnection& c, RideWriter::Write& w);
+    static void WriteRidesPostgres(SqlConnection& c, const std::vector<RideWriter::Write*>& writes);
     std::optional<DuelRecord> OneDuel(SqlConnection& c, const std::string& sql, const std::vector<SqlValue>& params);
 
+    // Most ride reports committed together.
+    static constexpr size_t kRideBatch = 64;
+
     std::shared_ptr<SqlDatabase> db_;
+    bool postgres_;  // the ride write is one statement there (each is a round trip)
     // Bindings read before, kept only where this process is the database's
     // only writer (another process could rebind a profile unseen).
     bool cacheBindings_;
     std::shared_mutex bindingMutex_;
     uint64_t bindingGeneration_ = 0;  // bumped by every rebinding write
     std::unordered_map<std::string, ProfileBinding> bindings_;
+    std::unique_ptr<RideWriter> rides_;  // group commit of ride reports
 };
 
 }  // namespace qxs
