@@ -89,7 +89,7 @@ run() {  # label connections kind ports...
       taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/pace.lua" -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
         "http://127.0.0.1:$port/leaderboards/forest01/global" >"$out" &
     else
-      taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
+      QX_RIDE_SEED=$((port * 1000 + conns)) taskset -c "$wrk_cpus" wrk -t2 -c$((conns / n)) -d"${secs}s" --latency -s "$here/ride.lua" "http://127.0.0.1:$port" >"$out" &
     fi
     outs+=("$out")
   done

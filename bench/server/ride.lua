@@ -14,6 +14,9 @@ end
 if #players == 0 then players[1] = {os.getenv("QX_PROFILE"), os.getenv("QX_DEVICE")} end
 local counter = 0
 local thread_id = 0
+-- Each wrk process seeds its own ride GUIDs (load.sh gives it its port and connection count), so
+-- several processes never report the same ride.
+math.randomseed(tonumber(os.getenv("QX_RIDE_SEED") or "") or os.time())
 function setup(thread)
   thread:set("thread_id", math.random(1, 0xffffff))
 end
