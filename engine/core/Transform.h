@@ -85,6 +85,8 @@ class Transform final : public Component {
     uint32_t version() const { return version_; }
     // Changes whenever this transform or one of its parents is set.
     uint64_t worldVersion() const { return World().version; }
+    // Changes whenever any transform gets a new parent (or loses its own).
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
     static glm::quat QuatFromEuler(const glm::vec3& degrees);
     static glm::vec3 EulerFromQuat(const glm::quat& q);
@@ -132,6 +134,7 @@ private:
     mutable bool keepRotation_ = false;  // stale in position only: rotation and scale hold
     mutable WorldPose world_;
     mutable glm::mat4 matrix_{1.0f};
+    inline static uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace qe

@@ -358,6 +358,9 @@ void PhysicsWorld::WriteBodyPose(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::SortBodies() {
+    // Depths change only when a transform changes parent.
+    if (bodiesSorted_ && sortedHierarchy_ == Transform::hierarchyVersion()) return;
+    sortedHierarchy_ = Transform::hierarchyVersion();
     for (Rigidbody2D* rb : bodies_) {
         int d = Depth(rb->transform());
         if (d != rb->depth_) {
