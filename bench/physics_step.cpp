@@ -179,7 +179,15 @@ b2Filter LayerFilter(b2Fixture* f) {
 std::unique_ptr<b2World> CopyWorld(b2World& src, bool fromEngine) {
     auto dst = std::make_unique<b2World>(src.GetGravity());
     std::unordered_map<const b2Body*, b2Body*> bodies;
-    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
+    // Box2D puts each new body, fixture and joint at the head of its list:
+    // making them in the reverse of the list's order gives the copy the same
+    // order as the original, and so the same solver and broad-phase order.
+    auto reversed = [](auto* first) {
+        std::vector<decltype(first)> all;
+        for (auto* x = first; x; x = x->GetNext()) all.push_back(x);
+        return std::vector<decltype(first)>(all.rbegin(), all.rend());
+    };
+    for (b2Body* b : reversed(src.GetBodyList())) {
         b2BodyDef def;
         def.type = b->GetType();
         def.position = b->GetPosition();
@@ -196,7 +204,7 @@ std::unique_ptr<b2World> CopyWorld(b2World& src, bool fromEngine) {
         def.enabled = b->IsEnabled();
         b2Body* copy = dst->CreateBody(&def);
         bodies[b] = copy;
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        for (b2Fixture* f : reversed(b->GetFixtureList())) {
             b2FixtureDef fd;
             fd.shape = f->GetShape();
             fd.friction = f->GetFriction();
@@ -213,7 +221,7 @@ std::unique_ptr<b2World> CopyWorld(b2World& src, bool fromEngine) {
             copy->SetMassData(&md);
         }
     }
-    for (b2Joint* j = src.GetJointList(); j; j = j->GetNext()) {
+    for (b2Joint* j : reversed(src.GetJointList())) {
         b2Body* a = bodies.at(j->GetBodyA());
         b2Body* b = bodies.at(j->GetBodyB());
         switch (j->GetType()) {

@@ -220,6 +220,7 @@ bool Animator::CheckTransitions() {
     const auto& transitions = controller->transitions;
     if (leavingState_ != s || leavingController_ != controller.get() || leavingCount_ != transitions.size()) {
         leaving_.clear();
+        leavingOnTime_ = false;
         for (size_t i = 0; i < transitions.size(); ++i) {
             const AnimatorTransition& t = transitions[i];
             bool any = t.from == AnimatorTransition::AnyState;
@@ -227,6 +228,7 @@ bool Animator::CheckTransitions() {
             if (any && t.to == s->name && !t.canTransitionToSelf) continue;
             if (!t.hasExitTime && t.conditions.empty()) continue;
             leaving_.push_back(i);
+            leavingOnTime_ = leavingOnTime_ || t.hasExitTime;
         }
         leavingState_ = s;
         leavingController_ = controller.get();
@@ -282,7 +284,7 @@ bool Animator::CheckTransitions() {
 void Animator::Advance(float dt) {
     if (!controller || !currentState()) return;
     auto life = this->life();
-    CheckTransitions();
+    const bool left = CheckTransitions();
     if (!life->alive || !currentState()) return;
     const AnimatorState* s = currentState();
     if (!s->timeParameter.empty()) {
@@ -294,6 +296,13 @@ void Animator::Advance(float dt) {
     }
     float from = time_;
     time_ += std::max(0.0f, dt * speed * s->speed);
+    // A state that only waits (no tweens, no events, no way out that depends
+    // on time) gives the second look at its transitions the first one's
+    // answer: nothing ran in between that could change a condition.
+    if (!left && s->tweens.empty() && s->events.empty() && leavingState_ == s && !leavingOnTime_) {
+        pendingEntryEvents_ = false;
+        return;
+    }
     Apply();
     bool includeFrom = pendingEntryEvents_;
     pendingEntryEvents_ = false;

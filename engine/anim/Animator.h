@@ -87,6 +87,7 @@ private:
     const AnimatorState* leavingState_ = nullptr;
     const AnimatorController* leavingController_ = nullptr;
     size_t leavingCount_ = 0;
+    bool leavingOnTime_ = false;  // one of them waits for an exit time
     // Their conditions' parameter values, valid while the generations match.
     std::vector<const float*> leavingValues_;
     uint64_t valuesGeneration_ = 0, leavingValuesGeneration_ = 0;

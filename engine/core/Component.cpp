@@ -6,7 +6,6 @@ namespace qe {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 const std::string& Component::name() const {
     static const std::string empty;

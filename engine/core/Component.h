@@ -45,7 +45,7 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
     bool CompareTag(const std::string& tag) const;
 
@@ -97,6 +97,7 @@ private:
     friend class Behaviour;
     friend class Transform;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, kept beside it: asked for on every hot path
     uint32_t callbacks_ = Callback::All;
     bool awoken_ = false;
     bool enableCalled_ = false;

@@ -386,6 +386,7 @@ void Engine::DestroyNow(Object* object) {
     }
     if (Transform* p = root->transform()->parent()) std::erase(p->children_, root->transform());
     root->transform()->parent_ = nullptr;
+    ++Transform::hierarchyVersion_;
     root->transform()->Invalidate();
     std::unordered_set<GameObject*> doomed(tree.begin(), tree.end());
     std::vector<std::unique_ptr<GameObject>> hold;
@@ -420,6 +421,7 @@ void Engine::MoveToScene(GameObject* root, Scene* scene) {
     if (Transform* p = root->transform()->parent(); p && p->gameObject()->scene_ != scene) {
         std::erase(p->children_, root->transform());
         root->transform()->parent_ = nullptr;
+        ++Transform::hierarchyVersion_;
         root->transform()->Invalidate();
     }
     std::unordered_set<GameObject*> set(tree.begin(), tree.end());

@@ -13,6 +13,7 @@ GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->transform_ = transform_;
     t->callbacks_ = t->OverriddenCallbacks();
     components_.push_back(std::move(t));
 }
@@ -116,6 +117,7 @@ void GameObject::RefreshActive(bool notify) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     raw->isBehaviour_ = dynamic_cast<Behaviour*>(raw) != nullptr;
     raw->callbacks_ = raw->OverriddenCallbacks();
     components_.push_back(std::move(component));

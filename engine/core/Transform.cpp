@@ -89,7 +89,6 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 namespace {
 const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
-const glm::vec3 kOne(1.0f);
 }  // namespace
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -115,14 +114,14 @@ glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     // Unturned and unscaled levels (containers) only shift, to the same bit.
-    glm::vec3 local = localRotation_ == kIdentity && localScale_ == kOne ? p + localPosition_
+    glm::vec3 local = shiftOnly_ ? p + localPosition_
                                                                           : localRotation_ * (localScale_ * p) + localPosition_;
     return parent_ ? parent_->TransformPoint(local) : local;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-    if (localRotation_ == kIdentity && localScale_ == kOne) return inParent - localPosition_;
+    if (shiftOnly_) return inParent - localPosition_;
     glm::vec3 v = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safe = [](float s) { return s == 0.0f ? 0.0f : 1.0f / s; };
     return v * glm::vec3(safe(localScale_.x), safe(localScale_.y), safe(localScale_.z));
@@ -159,6 +158,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    ++hierarchyVersion_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(wp);

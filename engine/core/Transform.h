@@ -18,7 +18,11 @@ class Transform final : public Component {
     ~Transform() override;
     // A copy has no parent or children of its own yet.
     Transform(const Transform& o)
-        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+        : Component(o),
+          localPosition_(o.localPosition_),
+          localRotation_(o.localRotation_),
+          localScale_(o.localScale_),
+          shiftOnly_(o.shiftOnly_) {}
 
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
@@ -85,6 +89,8 @@ class Transform final : public Component {
     uint32_t version() const { return version_; }
     // Changes whenever this transform or one of its parents is set.
     uint64_t worldVersion() const { return World().version; }
+    // Changes whenever any transform gets a new parent (or loses its own).
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
     static glm::quat QuatFromEuler(const glm::vec3& degrees);
     static glm::vec3 EulerFromQuat(const glm::quat& q);
@@ -106,8 +112,10 @@ private:
     }
     void Recompute() const;
     void RecomputeMatrix() const;
+    // Every change of the local rotation or scale comes through here.
     void Touch() {
         ++version_;
+        shiftOnly_ = localRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && localScale_ == glm::vec3(1.0f);
         Invalidate();
     }
     // Only the local position changed: the world rotation and scale stay.
@@ -127,11 +135,13 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t version_ = 0;
+    bool shiftOnly_ = true;  // unturned and unscaled: points only shift by the position
     mutable bool worldDirty_ = true;
     mutable bool matrixDirty_ = true;  // the matrix is worked out only when asked for
     mutable bool keepRotation_ = false;  // stale in position only: rotation and scale hold
     mutable WorldPose world_;
     mutable glm::mat4 matrix_{1.0f};
+    inline static uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace qe

@@ -36,6 +36,11 @@ b2Joint* HingeJoint2D::CreateJoint(b2World& world, b2Body* a, b2Body* b) {
 void HingeJoint2D::PushSettings() {
     auto* j = static_cast<b2RevoluteJoint*>(joint());
     if (!j) return;
+    // The usual step: the fields are what they were at the last push.
+    if (hasPushed_ && pushed_.motor == useMotor && pushed_.limits == useLimits &&
+        pushed_.motorField.motorSpeed == motor.motorSpeed && pushed_.motorField.maxMotorTorque == motor.maxMotorTorque &&
+        pushed_.limitsField.min == limits.min && pushed_.limitsField.max == limits.max)
+        return;
     const float speed = motor.motorSpeed * kDegToRad;
     const float torque = std::max(0.0f, motor.maxMotorTorque);
     const float lo = std::min(limits.min, limits.max) * kDegToRad;
@@ -50,7 +55,7 @@ void HingeJoint2D::PushSettings() {
     if (j->GetMaxMotorTorque() != torque) j->SetMaxMotorTorque(torque);
     if (j->IsLimitEnabled() != useLimits) j->EnableLimit(useLimits);
     if (j->GetLowerLimit() != lo || j->GetUpperLimit() != hi) j->SetLimits(lo, hi);
-    pushed_ = {useMotor, useLimits, speed, torque, lo, hi};
+    pushed_ = {useMotor, useLimits, speed, torque, lo, hi, motor, limits};
     hasPushed_ = true;
 }
 

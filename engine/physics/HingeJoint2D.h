@@ -34,6 +34,8 @@ private:
     struct Pushed {
         bool motor, limits;
         float speed, torque, lower, upper;
+        JointMotor2D motorField;  // the public fields they came from
+        JointAngleLimits2D limitsField;
     };
     Pushed pushed_{};
     bool hasPushed_ = false;

@@ -358,6 +358,9 @@ void PhysicsWorld::WriteBodyPose(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::SortBodies() {
+    // Depths change only when a transform changes parent.
+    if (bodiesSorted_ && sortedHierarchy_ == Transform::hierarchyVersion()) return;
+    sortedHierarchy_ = Transform::hierarchyVersion();
     for (Rigidbody2D* rb : bodies_) {
         int d = Depth(rb->transform());
         if (d != rb->depth_) {
@@ -608,9 +611,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
     SyncTransforms();
     for (size_t i = 0; i < effectors_.size(); ++i) effectors_[i]->Apply(*this, dt);
+    const float invDt = 1.0f / dt;
     for (size_t i = 0; i < joints_.size(); ++i) {
         Joint2D* j = joints_[i];
-        j->lastInvDt_ = 1.0f / dt;
+        j->lastInvDt_ = invDt;
         // Reconnected or re-anchored by code since it was made.
         if (j->connectedBody.get() != j->builtFor_ || (j->joint_ && j->GeometryChanged())) BuildJoint(j);
         if (j->joint_) j->PushSettings();

@@ -153,6 +153,7 @@ private:
     std::array<uint32_t, 32> masks_{};
     std::vector<Rigidbody2D*> bodies_;
     bool bodiesSorted_ = true;
+    uint64_t sortedHierarchy_ = ~0ull;  // Transform::hierarchyVersion() at the last sort
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirtyColliders_;
     std::vector<Collider2D*> staticColliders_;

@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/ContentStore.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -192,6 +193,9 @@ void AddBalloons(BalloonSystem* celebration, int count, int firstTint, const std
 // and is shaded once) under a thin blended edge, so the sky above the outline
 // costs nothing. A picture whose pixels are not at hand is drawn as a sprite.
 void AddBackdrop(const LevelMap& map) {
+    // Scenery with no behaviour of its own: a run that draws nothing skips
+    // the strips (the picture's pixels decoded and walked) and its renderers.
+    if (qe::LaunchOptions::current().noRender) return;
     float lo = 0, hi = 0;
     for (const auto& object : map.objects)
         for (const glm::vec2& p : object.points) {

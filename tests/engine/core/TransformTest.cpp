@@ -77,7 +77,7 @@ TEST_F(TransformTest, CachedWorldPosesMatchTheParentChainAfterAnyEdits) {
     auto value = [&next] { return static_cast<float>(next(2001) - 1000) / 100.0f; };
     for (int step = 0; step < 3000; ++step) {
         qe::Transform* t = nodes[static_cast<size_t>(next(12))];
-        switch (next(7)) {
+        switch (next(9)) {
             case 0: t->SetLocalPosition({value(), value(), value()}); break;
             case 1: t->SetPosition({value(), value(), value()}); break;
             case 2: t->SetLocalEulerAngles({value() * 18, value() * 18, value() * 18}); break;
@@ -88,6 +88,19 @@ TEST_F(TransformTest, CachedWorldPosesMatchTheParentChainAfterAnyEdits) {
                 break;
             }
             case 5: t->SetRotation(qe::Transform::QuatFromEuler({0, 0, value() * 18})); break;
+            case 6:
+                // Back to unturned and unscaled, where points only shift.
+                t->SetLocalRotation(glm::quat(1, 0, 0, 0));
+                t->SetLocalScale({1, 1, 1});
+                break;
+            case 7: {
+                // A copy carries its original's local pose over.
+                qe::GameObject* copy = qe::Instantiate(t->gameObject());
+                ASSERT_EQ(copy->transform()->TransformPoint({1, 2, 3}), Walk::Point(copy->transform(), {1, 2, 3}))
+                    << "step " << step;
+                qe::DestroyImmediate(copy);
+                break;
+            }
             default: {
                 // Read something so that caches fill in between edits.
                 const qe::Transform* r = nodes[static_cast<size_t>(next(12))];
