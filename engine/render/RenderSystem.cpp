@@ -104,6 +104,7 @@ RenderSystem::RenderSystem() {
     input_ = &Engine::Get().GetSubsystem<InputSystem>();
     input_->SetWindowEventHook([this](const void* e) { return HandleWindowEvent(e); });
     uiMaterial_ = Material::Create("UI/Default");
+    uiSolidMaterial_ = Material::Create("UI/Solid");
     glFrontFace(GL_CW);  // front faces wind clockwise on screen
     Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               std::to_string(window_.drawableWidth()) + "x" + std::to_string(window_.drawableHeight()));
@@ -764,7 +765,8 @@ void RenderSystem::DrawOverlay() {
     for (const DrawList* list : lists) {
         for (const DrawItem& item : list->items) {
             if (auto* q = std::get_if<DrawQuad>(&item)) {
-                key.material = q->material ? q->material : uiMaterial_.get();
+                // Plain white needs no texture read: the default material's plain quads use the solid shader.
+                key.material = q->material ? q->material : q->texture == 0 ? uiSolidMaterial_.get() : uiMaterial_.get();
                 glm::vec2 uv[4];
                 if (q->texture == 0) {
                     key.texture = atlasTex;

@@ -102,6 +102,7 @@ private:
     const Material* batchMaterial_ = nullptr;
     std::shared_ptr<Texture> batchTexture_;
     std::shared_ptr<Material> uiMaterial_;
+    std::shared_ptr<Material> uiSolidMaterial_;
     std::vector<TextEngine::Quad> textQuads_;
     OverlayBatcher overlay_;
     std::vector<ClipRect> overlayClips_;

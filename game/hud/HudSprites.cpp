@@ -160,6 +160,17 @@ ShapeSpec Spec(const std::string& name) {
     return {};
 }
 
+// Whether the centre of a nine-slice cell, and the ring of texels filtering
+// around it reads, is all opaque white.
+bool SolidCenter(const qe::Bitmap& img, int x0, int y0, int size, float border) {
+    int lo = static_cast<int>(border) - 1, hi = size - static_cast<int>(border);
+    if (lo < 0 || hi >= size || lo > hi) return false;
+    for (int y = lo; y <= hi; ++y)
+        for (int x = lo; x <= hi; ++x)
+            if (img.GetPixel(x0 + x, y0 + y) != glm::u8vec4(255)) return false;
+    return true;
+}
+
 constexpr const char* kShapes[] = {"circle", "ring", "star",  "coin",  "gem",   "flag", "clock",
                                    "fuel",   "cup",  "pause", "arrow", "round", "pill"};
 // Each cell repeats its shape's edge pixels this far outwards, so that filtering
@@ -203,6 +214,7 @@ std::map<std::string, Made> Sheet() {
                 if (xx < 0 || yy < 0 || xx >= s || yy >= s)
                     img.SetPixel(c.x + xx, c.y + yy, img.GetPixel(c.x + std::clamp(xx, 0, s - 1), c.y + std::clamp(yy, 0, s - 1)));
     }
+    const qe::Bitmap sheet = img;
     auto texture = std::make_shared<qe::Texture>(std::move(img), "hud-shapes");
     std::map<std::string, Made> out;
     const auto W = static_cast<float>(width), H = static_cast<float>(height);
@@ -216,6 +228,7 @@ std::map<std::string, Made> Sheet() {
         m.sprite.uvMax = {(static_cast<float>(c.x) + s) / W, (H - static_cast<float>(c.y)) / H};
         m.sprite.size = {s, s};
         m.sprite.border = glm::vec4(c.spec.border);
+        m.sprite.solidCenter = paint && c.spec.border > 0 && SolidCenter(sheet, c.x, c.y, c.spec.size, c.spec.border);
         out.emplace(std::string("hud:") + c.name, std::move(m));
     }
     return out;

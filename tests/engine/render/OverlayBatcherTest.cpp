@@ -1,6 +1,7 @@
 // The overlay batcher merges quads into fewer draws only where no quad drawn
 // in between overlaps them, so the blended picture stays the one drawn in order.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Case {
     std::vector<std::tuple<char, int, float, float, float, float>> quads;
     std::vector<std::vector<float>> batches;  // the left edges of each batch's quads, in order
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class OverlayBatcherTest : public ::testing::TestWithParam<Case> {};
 
