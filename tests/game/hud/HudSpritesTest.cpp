@@ -1,5 +1,6 @@
 // The HUD's shapes live in one texture so that a screen of them batches into
 // one draw; each must still filter as if it had a texture of its own.
+#include <cmath>
 #include <string>
 #include <vector>
 
