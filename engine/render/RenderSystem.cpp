@@ -104,6 +104,7 @@ RenderSystem::RenderSystem() {
     input_ = &Engine::Get().GetSubsystem<InputSystem>();
     input_->SetWindowEventHook([this](const void* e) { return HandleWindowEvent(e); });
     uiMaterial_ = Material::Create("UI/Default");
+    uiSolidMaterial_ = Material::Create("UI/Solid");
     glFrontFace(GL_CW);  // front faces wind clockwise on screen
     Log::Info(std::string("Renderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               std::to_string(window_.drawableWidth()) + "x" + std::to_string(window_.drawableHeight()));
@@ -747,17 +748,10 @@ void RenderSystem::DrawOverlay() {
     const std::shared_ptr<Texture>& atlasTex = atlas.texture();
     atlasTex->filterMode = FilterMode::Point;
     glm::vec2 white = atlas.whiteUv();
-    batchMaterial_ = uiMaterial_.get();
-    batchTexture_ = atlasTex;
-    // The batch breaks where the texture or the material changes.
-    const Material* quadMaterial = uiMaterial_.get();
-    auto useTexture = [&](const std::shared_ptr<Texture>& t) {
-        if (batchTexture_ != t || batchMaterial_ != quadMaterial) {
-            FlushBatch(vp);
-            batchMaterial_ = quadMaterial;
-            batchTexture_ = t;
-        }
-    };
+    // Everything is collected first, then drawn in as few batches as keep the picture.
+    overlay_.Clear();
+    overlayClips_.clear();
+    OverlayBatcher::Key key;
     auto addText = [&](glm::vec2 offset, const glm::vec4& color) {
         glm::u8vec4 col = ToBytes(color);
         for (const auto& q : textQuads_) {
@@ -765,40 +759,36 @@ void RenderSystem::DrawOverlay() {
                                 {glm::vec3(q.corners[1] + offset, 0), {q.uvMin.x, q.uvMax.y}, col},
                                 {glm::vec3(q.corners[2] + offset, 0), {q.uvMax.x, q.uvMax.y}, col},
                                 {glm::vec3(q.corners[3] + offset, 0), {q.uvMax.x, q.uvMin.y}, col}};
-            batch_.Add(v);
+            overlay_.Add(key, v);
         }
     };
     for (const DrawList* list : lists) {
         for (const DrawItem& item : list->items) {
             if (auto* q = std::get_if<DrawQuad>(&item)) {
-                quadMaterial = q->material ? q->material : uiMaterial_.get();
+                // Plain white needs no texture read: the default material's plain quads use the solid shader.
+                key.material = q->material ? q->material : q->texture == 0 ? uiSolidMaterial_.get() : uiMaterial_.get();
                 glm::vec2 uv[4];
                 if (q->texture == 0) {
-                    useTexture(atlasTex);
+                    key.texture = atlasTex;
                     for (auto& u : uv) u = white;
                 } else {
                     Texture* t = Texture::FromId(q->texture);
-                    if (t == atlasTex.get()) {
-                        useTexture(atlasTex);
-                    } else if (!t) {
-                        useTexture(Texture::Magenta());
-                    } else {
-                        // Draw lists carry ids; find the owning pointer through the texture's own share.
-                        std::shared_ptr<Texture> keep(std::shared_ptr<Texture>(), t);
-                        useTexture(keep);
-                    }
+                    if (t == atlasTex.get()) key.texture = atlasTex;
+                    else if (!t) key.texture = Texture::Magenta();
+                    // Draw lists carry ids; find the owning pointer through the texture's own share.
+                    else key.texture = std::shared_ptr<Texture>(std::shared_ptr<Texture>(), t);
                     for (int i = 0; i < 4; ++i) uv[i] = q->uvs[i];
                 }
                 glm::u8vec4 col = ToBytes(q->color);
                 BatchVertex v[4];
                 for (int i = 0; i < 4; ++i) v[i] = {glm::vec3(q->corners[i], 0.0f), uv[i], col};
-                batch_.Add(v);
+                overlay_.Add(key, v);
             } else if (auto* run = std::get_if<TextRun>(&item)) {
                 textQuads_.clear();
                 text_.BuildQuads(*run, textQuads_);
                 if (textQuads_.empty()) continue;
-                quadMaterial = uiMaterial_.get();
-                useTexture(atlasTex);
+                key.material = uiMaterial_.get();
+                key.texture = atlasTex;
                 if (run->shadowOffset != glm::vec2(0.0f) && run->shadowColor.a > 0)
                     addText(run->shadowOffset, run->shadowColor);
                 if (run->outlineWidth > 0 && run->outlineColor.a > 0) {
@@ -808,22 +798,42 @@ void RenderSystem::DrawOverlay() {
                 }
                 addText({0, 0}, run->color);
             } else if (auto* clip = std::get_if<ClipRect>(&item)) {
-                FlushBatch(vp);
                 glm::vec2 size = clip->max - clip->min;
                 if (size.x <= 0 || size.y <= 0) {
-                    glDisable(GL_SCISSOR_TEST);
+                    key.clip = -1;
                 } else {
-                    glEnable(GL_SCISSOR_TEST);
-                    glScissor(static_cast<GLint>(clip->min.x), static_cast<GLint>(clip->min.y),
-                              static_cast<GLsizei>(size.x + 0.5f), static_cast<GLsizei>(size.y + 0.5f));
+                    key.clip = static_cast<int>(overlayClips_.size());
+                    overlayClips_.push_back(*clip);
                 }
             }
         }
     }
-    FlushBatch(vp);
+    int scissor = -1;
+    for (const auto& b : overlay_.batches()) {
+        if (b.key.clip != scissor) {
+            scissor = b.key.clip;
+            if (scissor < 0) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                const ClipRect& c = overlayClips_[static_cast<size_t>(scissor)];
+                glm::vec2 size = c.max - c.min;
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(c.min.x), static_cast<GLint>(c.min.y), static_cast<GLsizei>(size.x + 0.5f),
+                          static_cast<GLsizei>(size.y + 0.5f));
+            }
+        }
+        batchMaterial_ = b.key.material;
+        batchTexture_ = b.key.texture;
+        overlay_.ForEachQuad(b, [&](const std::array<BatchVertex, 4>& q) {
+            const BatchVertex v[4] = {q[0], q[1], q[2], q[3]};
+            batch_.Add(v);
+        });
+        FlushBatch(vp);
+    }
     glDisable(GL_SCISSOR_TEST);
     batchMaterial_ = nullptr;
     batchTexture_.reset();
+    overlay_.Clear();
 }
 
 void RenderSystem::Blit(const std::shared_ptr<Texture>& source, RenderTexture* target, Material& material) {

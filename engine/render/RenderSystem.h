@@ -7,6 +7,7 @@
 
 #include "engine/core/Subsystem.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/OverlayBatcher.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/TextEngine.h"
 #include "engine/render/Window.h"
@@ -101,7 +102,10 @@ private:
     const Material* batchMaterial_ = nullptr;
     std::shared_ptr<Texture> batchTexture_;
     std::shared_ptr<Material> uiMaterial_;
+    std::shared_ptr<Material> uiSolidMaterial_;
     std::vector<TextEngine::Quad> textQuads_;
+    OverlayBatcher overlay_;
+    std::vector<ClipRect> overlayClips_;
     int vsync_ = -1;
     bool capture_ = false;
     int captureFrame_ = -1;

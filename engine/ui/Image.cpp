@@ -50,7 +50,8 @@ void Image::PopulateSliced(DrawList& list, const glm::mat3& m, const Rect& r, gl
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
             if (x == 1 && y == 1 && !fillCenter) continue;
-            EmitQuad(list, m, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c, s.texture);
+            uint32_t texture = x == 1 && y == 1 && s.solidCenter ? 0 : s.texture;
+            EmitQuad(list, m, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, c, texture);
         }
 }
 

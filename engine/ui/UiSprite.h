@@ -14,6 +14,9 @@ struct UiSprite {
     glm::vec2 uvMin{0.0f}, uvMax{1.0f};
     glm::vec2 size{0.0f};
     glm::vec4 border{0.0f};
+    // Every texel a nine-slice centre reads (filtering included) is opaque
+    // white: the centre is drawn as plain colour, without a texture read.
+    bool solidCenter = false;
 
     // Turns a sprite's content path into the texture region; installed by
     // the renderer. Without it, images draw plain colour.

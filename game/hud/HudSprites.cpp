@@ -60,8 +60,8 @@ struct Made {
     qe::UiSprite sprite;
 };
 
-Made Draw(int size, const Shape& shape, float border = 0) {
-    qe::Bitmap img(size, size);
+// A shape drawn into a size x size cell of `img` whose top-left pixel is (x0, y0).
+void Paint(qe::Bitmap& img, int x0, int y0, int size, const Shape& shape) {
     float c = static_cast<float>(size) * 0.5f;
     // Nothing is ever drawn: the shape keeps its size, its pixels are not worked out.
     const int rows = qe::LaunchOptions::current().noRender ? 0 : size;
@@ -70,8 +70,13 @@ Made Draw(int size, const Shape& shape, float border = 0) {
             // Rows run top down; shapes are written with y up.
             glm::vec2 p{static_cast<float>(x) + 0.5f - c, c - (static_cast<float>(y) + 0.5f)};
             float a = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
-            img.SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255))});
+            img.SetPixel(x0 + x, y0 + y, {255, 255, 255, static_cast<uint8_t>(std::lround(a * 255))});
         }
+}
+
+Made Draw(int size, const Shape& shape, float border = 0) {
+    qe::Bitmap img(size, size);
+    Paint(img, 0, 0, size, shape);
     Made m;
     m.texture = std::make_shared<qe::Texture>(std::move(img), "hud-shape");
     m.sprite.texture = m.texture->id();
@@ -80,7 +85,15 @@ Made Draw(int size, const Shape& shape, float border = 0) {
     return m;
 }
 
-Made MakeShape(const std::string& name) {
+struct ShapeSpec {
+    int size = 0;
+    float border = 0;
+    Shape shape;
+};
+
+// The known shapes; size 0 for an unknown name.
+ShapeSpec Spec(const std::string& name) {
+    auto Draw = [](int size, Shape shape, float border = 0) { return ShapeSpec{size, border, std::move(shape)}; };
     if (name == "round") return Draw(64, [](glm::vec2 p) { return RoundBox(p, {31.5f, 31.5f}, 22); }, 24);
     if (name == "pill") return Draw(64, [](glm::vec2 p) { return RoundBox(p, {31.5f, 31.5f}, 31.5f); }, 31);
     if (name == "circle") return Draw(128, [](glm::vec2 p) { return Circle(p, 62); });
@@ -144,13 +157,87 @@ Made MakeShape(const std::string& name) {
             float d = std::max({-p.x - 34.0f, p.x * 0.5f + std::abs(p.y) * 0.866f - 26.0f});
             return d - 4;
         });
-    return Draw(4, [](glm::vec2) { return -1.0f; });
+    return {};
+}
+
+// Whether the centre of a nine-slice cell, and the ring of texels filtering
+// around it reads, is all opaque white.
+bool SolidCenter(const qe::Bitmap& img, int x0, int y0, int size, float border) {
+    int lo = static_cast<int>(border) - 1, hi = size - static_cast<int>(border);
+    if (lo < 0 || hi >= size || lo > hi) return false;
+    for (int y = lo; y <= hi; ++y)
+        for (int x = lo; x <= hi; ++x)
+            if (img.GetPixel(x0 + x, y0 + y) != glm::u8vec4(255)) return false;
+    return true;
+}
+
+constexpr const char* kShapes[] = {"circle", "ring", "star",  "coin",  "gem",   "flag", "clock",
+                                   "fuel",   "cup",  "pause", "arrow", "round", "pill"};
+// Each cell repeats its shape's edge pixels this far outwards, so that filtering
+// at a sprite's edge reads what it would read at the edge of a texture of its own.
+constexpr int kPad = 2;
+
+// Every known shape in one texture, so that a screen of them is one draw call.
+// Shelves of cells, left to right and top down, in the order above.
+std::map<std::string, Made> Sheet() {
+    struct Cell {
+        const char* name;
+        ShapeSpec spec;
+        int x = 0, y = 0;
+    };
+    std::vector<Cell> cells;
+    const int width = 4 * (128 + 2 * kPad);
+    int x = 0, y = 0, shelf = 0;
+    for (const char* n : kShapes) {
+        Cell c{n, Spec(n)};
+        int w = c.spec.size + 2 * kPad;
+        if (x + w > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        c.x = x + kPad;
+        c.y = y + kPad;
+        x += w;
+        shelf = std::max(shelf, w);
+        cells.push_back(std::move(c));
+    }
+    const int height = y + shelf;
+    qe::Bitmap img(width, height);
+    const bool paint = !qe::LaunchOptions::current().noRender;
+    for (const Cell& c : cells) {
+        int s = c.spec.size;
+        Paint(img, c.x, c.y, s, c.spec.shape);
+        if (!paint) continue;
+        for (int yy = -kPad; yy < s + kPad; ++yy)
+            for (int xx = -kPad; xx < s + kPad; ++xx)
+                if (xx < 0 || yy < 0 || xx >= s || yy >= s)
+                    img.SetPixel(c.x + xx, c.y + yy, img.GetPixel(c.x + std::clamp(xx, 0, s - 1), c.y + std::clamp(yy, 0, s - 1)));
+    }
+    const qe::Bitmap sheet = img;
+    auto texture = std::make_shared<qe::Texture>(std::move(img), "hud-shapes");
+    std::map<std::string, Made> out;
+    const auto W = static_cast<float>(width), H = static_cast<float>(height);
+    for (const Cell& c : cells) {
+        Made m;
+        m.texture = texture;
+        auto s = static_cast<float>(c.spec.size);
+        m.sprite.texture = texture->id();
+        // Texture rows run bottom up.
+        m.sprite.uvMin = {static_cast<float>(c.x) / W, (H - static_cast<float>(c.y) - s) / H};
+        m.sprite.uvMax = {(static_cast<float>(c.x) + s) / W, (H - static_cast<float>(c.y)) / H};
+        m.sprite.size = {s, s};
+        m.sprite.border = glm::vec4(c.spec.border);
+        m.sprite.solidCenter = paint && c.spec.border > 0 && SolidCenter(sheet, c.x, c.y, c.spec.size, c.spec.border);
+        out.emplace(std::string("hud:") + c.name, std::move(m));
+    }
+    return out;
 }
 
 // Kept for the whole process (never destroyed, so no texture outlives its
 // renderer at exit); the textures re-upload after a renderer restart.
 std::map<std::string, Made>& Cache() {
-    static auto* cache = new std::map<std::string, Made>;
+    static auto* cache = new std::map<std::string, Made>(Sheet());
     return *cache;
 }
 
@@ -161,7 +248,8 @@ bool HudSprites::IsShape(const std::string& name) { return name.rfind("hud:", 0)
 qe::UiSprite HudSprites::Get(const std::string& name) {
     auto& cache = Cache();
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, MakeShape(IsShape(name) ? name.substr(4) : name)).first;
+    // Unknown names: a plain white square of their own.
+    if (it == cache.end()) it = cache.emplace(name, Draw(4, [](glm::vec2) { return -1.0f; })).first;
     return it->second.sprite;
 }
 
