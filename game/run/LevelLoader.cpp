@@ -234,6 +234,7 @@ void AddBackdrop(const LevelMap& map) {
                 renderer->materials = materials;
                 renderer->castShadows = false;
                 renderer->receiveShadows = false;
+                renderer->clippedByOccluders = true;  // most of a hill is behind the ground
             } else {
                 hill = SpriteObject("Hills", row.texture, {x, row.y, row.z}, backdrop->transform());
                 if (auto* sr = hill->GetComponent<qe::SpriteRenderer>()) sr->castShadows = false;
