@@ -444,8 +444,7 @@ bool RenderSystem::FindOccludedRows(const Camera& cam, const glm::mat4& vp, cons
     const glm::mat4 inv = glm::inverse(vp);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const int bands = (width + kOcclusionBand - 1) / kOcclusionBand;
-    occludedRows_.assign(static_cast<size_t>(bands), 0);
-    occluderFar_ = -1e30f;
+    occluders_.clear();
     bool any = false;
     for (Renderer* rd : opaque) {
         // The outline in the world: a polyline in one plane of constant z, the
@@ -492,6 +491,7 @@ bool RenderSystem::FindOccludedRows(const Camera& cam, const glm::mat4& vp, cons
             return true;
         };
         bool hides = false;
+        std::vector<glm::ivec2> spans(static_cast<size_t>(bands), glm::ivec2(0));
         for (int band = 0; band < bands; ++band) {
             const float sx0 = static_cast<float>(band * kOcclusionBand), sx1 = std::min(w, sx0 + kOcclusionBand);
             // Where the whole band, viewport bottom to top, falls on the plane.
@@ -521,25 +521,43 @@ bool RenderSystem::FindOccludedRows(const Camera& cam, const glm::mat4& vp, cons
             }
             float t0, t1, f0, f1;
             if (top > 1e29f || !rowAt(top, sx0, t0) || !rowAt(top, sx1, t1) || !rowAt(floorY, sx0, f0) ||
-                !rowAt(floorY, sx1, f1) || f0 > 0.0f || f1 > 0.0f)
+                !rowAt(floorY, sx1, f1))
                 continue;
-            // Less one row for the rasteriser's rounding of the outline.
-            int rows = std::clamp(static_cast<int>(std::floor(std::min(t0, t1))) - 1, 0, height);
-            auto& r = occludedRows_[static_cast<size_t>(band)];
-            r = std::max(r, rows);
-            hides = hides || rows > 0;
+            // The rows from the floor line to the outline, less one at each end
+            // for the rasteriser's rounding.
+            int first = std::max(0, static_cast<int>(std::ceil(std::max(f0, f1))) + 1);
+            int last = std::min(height, static_cast<int>(std::floor(std::min(t0, t1))) - 1);
+            if (last <= first) continue;
+            spans[static_cast<size_t>(band)] = {first, last};
+            hides = true;
         }
         if (!hides) continue;
         any = true;
-        occluderFar_ = std::max(occluderFar_, zf);
+        occluders_.push_back({zf, std::move(spans)});
     }
     return any;
 }
 
 void RenderSystem::DrawAboveOccluders(const Camera& cam, MeshRenderer& mr, size_t subMesh, const glm::vec4& rect) {
-    // Only what lies wholly behind every occluder's plane may be cut.
+    // Per band, the rows hidden from the viewport's bottom up by the occluders
+    // whose plane lies wholly in front of this mesh: spans that touch or
+    // overlap join up (a near hill standing on the ground hides what is
+    // behind both).
     glm::vec3 mn, mx;
-    if (!mr.WorldBounds(mn, mx) || mn.z <= occluderFar_) {
+    bool cut = mr.WorldBounds(mn, mx);
+    occludedRows_.assign(cut && !occluders_.empty() ? occluders_.front().bands.size() : 0, 0);
+    for (size_t b = 0; b < occludedRows_.size(); ++b) {
+        spans_.clear();
+        for (const auto& o : occluders_)
+            if (o.z < mn.z && o.bands[b].y > o.bands[b].x) spans_.push_back(o.bands[b]);
+        std::sort(spans_.begin(), spans_.end(), [](const glm::ivec2& a, const glm::ivec2& c) { return a.x < c.x; });
+        int covered = 0;
+        for (const glm::ivec2& sp : spans_)
+            if (sp.x <= covered) covered = std::max(covered, sp.y);
+        occludedRows_[b] = covered;
+    }
+    cut = std::any_of(occludedRows_.begin(), occludedRows_.end(), [](int r) { return r > 0; });
+    if (!cut) {
         mr.buffer().DrawSubMesh(subMesh);
         ++stats_.drawCalls;
         return;

@@ -132,9 +132,16 @@ private:
     std::shared_ptr<Material> depthMaterial_;   // opaque meshes
     // Hidden rows per band of the current camera (FindOccludedRows).
     static constexpr int kOcclusionBand = 64;  // the software renderer's tile width
-    std::vector<int> occludedRows_;
+    std::vector<int> occludedRows_;  // rows hidden per band for the mesh being drawn
     std::vector<float> occluderTop_;  // an occluder's outline in the world: x, y pairs
-    float occluderFar_ = 0.0f;  // world z behind which the hidden rows hold (the farthest occluder's plane)
+    // Each occluder of the current camera: its plane's z and, per band, the
+    // rows (first, last) it hides; FindOccludedRows fills it.
+    struct OccluderRows {
+        float z;
+        std::vector<glm::ivec2> bands;
+    };
+    std::vector<OccluderRows> occluders_;
+    std::vector<glm::ivec2> spans_;
     // A backdrop mesh being drawn, cut into runs of triangles: where each run
     // starts in its sub-mesh, and the screen columns it spans.
     struct Chunk {
