@@ -383,7 +383,8 @@ void RenderSystem::RenderCamera(Camera& cam) {
             receiving_ = rd->receiveShadows && it.material->receiveShadows;
             bool ok = UseMaterial(*it.material, nullptr, model, vp, flip);
             receiving_ = false;
-            if (ok && clipping && rd->clippedByOccluders) {
+            // Only opaque parts are cut: a blended fringe is thin, and each cut is more draws.
+            if (ok && clipping && rd->clippedByOccluders && it.queue < RenderQueue::Transparent - 500) {
                 DrawAboveOccluders(cam, *mr, it.subMesh, r);
             } else if (ok) {
                 mr->buffer().DrawSubMesh(it.subMesh);
@@ -554,7 +555,9 @@ void RenderSystem::DrawAboveOccluders(const Camera& cam, MeshRenderer& mr, size_
         int covered = 0;
         for (const glm::ivec2& sp : spans_)
             if (sp.x <= covered) covered = std::max(covered, sp.y);
-        occludedRows_[b] = covered;
+        // Rounded down to whole steps, so that neighbouring bands share draws:
+        // every draw is work for the main thread, every pixel is shared out.
+        occludedRows_[b] = covered - covered % kOcclusionStep;
     }
     cut = std::any_of(occludedRows_.begin(), occludedRows_.end(), [](int r) { return r > 0; });
     if (!cut) {

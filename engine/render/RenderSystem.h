@@ -132,6 +132,7 @@ private:
     std::shared_ptr<Material> depthMaterial_;   // opaque meshes
     // Hidden rows per band of the current camera (FindOccludedRows).
     static constexpr int kOcclusionBand = 64;  // the software renderer's tile width
+    static constexpr int kOcclusionStep = 32;  // hidden rows are cut in steps of this many
     std::vector<int> occludedRows_;  // rows hidden per band for the mesh being drawn
     std::vector<float> occluderTop_;  // an occluder's outline in the world: x, y pairs
     // Each occluder of the current camera: its plane's z and, per band, the
