@@ -1,5 +1,7 @@
 #include "engine/render/MeshBuffer.h"
 
+#include <algorithm>
+
 #include "engine/render/GL.h"
 #include "engine/render/GpuContext.h"
 #include "engine/render/MeshData.h"
@@ -75,6 +77,14 @@ void MeshBuffer::DrawSubMesh(size_t index) const {
     if (index >= ranges_.size() || ranges_[index].count == 0) return;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ranges_[index].count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(ranges_[index].first) * sizeof(uint32_t)));
+}
+
+void MeshBuffer::DrawSubMeshPart(size_t index, uint32_t first, uint32_t count) const {
+    if (index >= ranges_.size() || first >= ranges_[index].count) return;
+    count = std::min(count, ranges_[index].count - first);
+    if (count == 0) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(ranges_[index].first + first) * sizeof(uint32_t)));
 }
 
 }  // namespace qe

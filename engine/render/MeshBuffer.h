@@ -20,6 +20,8 @@ public:
     bool Bind(const MeshData& mesh);
     // Draws sub-mesh `index` (after Bind).
     void DrawSubMesh(size_t index) const;
+    // Draws `count` indices of sub-mesh `index` from its index `first` on.
+    void DrawSubMeshPart(size_t index, uint32_t first, uint32_t count) const;
     size_t subMeshCount() const { return ranges_.size(); }
 
 private:

@@ -353,6 +353,15 @@ void RenderSystem::RenderCamera(Camera& cam) {
     });
 
     glm::vec3 camRight = cam.transform()->right(), camUp = cam.transform()->up();
+    bool clipping = false;
+    if (std::any_of(items.begin(), items.end(), [](const Item& it) { return it.renderer->clippedByOccluders; })) {
+        std::vector<Renderer*> opaque;
+        for (const Item& it : items)
+            if (it.queue < RenderQueue::Transparent - 500 && !it.renderer->occluderTop.empty() &&
+                it.material->shader() && it.material->shader()->zWrite() && (opaque.empty() || opaque.back() != it.renderer))
+                opaque.push_back(it.renderer);
+        clipping = FindOccludedRows(cam, vp, opaque, rw, rh);
+    }
     bool projected = false;
     batchMaterial_ = nullptr;
     batchTexture_.reset();
@@ -375,7 +384,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
             receiving_ = rd->receiveShadows && it.material->receiveShadows;
             bool ok = UseMaterial(*it.material, nullptr, model, vp, flip);
             receiving_ = false;
-            if (ok) {
+            // Only opaque parts are cut: a blended fringe is thin, and each cut is more draws.
+            if (ok && clipping && rd->clippedByOccluders && it.queue < RenderQueue::Transparent - 500) {
+                DrawAboveOccluders(cam, *mr, it.subMesh, r);
+            } else if (ok) {
                 mr->buffer().DrawSubMesh(it.subMesh);
                 ++stats_.drawCalls;
             }
@@ -422,6 +434,194 @@ void RenderSystem::RenderCamera(Camera& cam) {
     batchMaterial_ = nullptr;
     batchTexture_.reset();
     glDepthMask(GL_TRUE);
+}
+
+bool RenderSystem::FindOccludedRows(const Camera& cam, const glm::mat4& vp, const std::vector<Renderer*>& opaque,
+                                    int width, int height) {
+    if (opaque.empty() || width <= 0 || height <= 0) return false;
+    // The screen's up must stay roughly the world's up, so that "below the
+    // outline" on the screen is below it in the world.
+    const glm::vec3 camPos = cam.transform()->position();
+    if (cam.transform()->up().y < 0.9f) return false;
+    const glm::mat4 inv = glm::inverse(vp);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const int bands = (width + kOcclusionBand - 1) / kOcclusionBand;
+    occluders_.clear();
+    bool any = false;
+    for (Renderer* rd : opaque) {
+        // The outline in the world: a polyline in one plane of constant z, the
+        // floor a line of constant y in it (so no turn about z or y).
+        const glm::mat4 m = rd->transform()->localToWorldMatrix();
+        if (rd->occluderTop.size() < 2 || std::abs(m[0][1]) > 1e-5f || std::abs(m[1][0]) > 1e-5f ||
+            std::abs(m[0][2]) > 1e-5f || std::abs(m[1][2]) > 1e-5f)
+            continue;
+        occluderTop_.clear();
+        const float zf = (m * glm::vec4(rd->occluderTop.front(), 1.0f)).z;
+        bool flat = true;
+        float x0 = 1e30f, x1 = -1e30f;
+        for (const glm::vec3& p : rd->occluderTop) {
+            glm::vec3 q(m * glm::vec4(p, 1.0f));
+            flat = flat && std::abs(q.z - zf) < 1e-3f;
+            occluderTop_.push_back(q.x);
+            occluderTop_.push_back(q.y);
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+        }
+        const float floorY = (m * glm::vec4(rd->occluderTop.front().x, rd->occluderFloor, rd->occluderTop.front().z, 1.0f)).y;
+        if (!flat || zf <= camPos.z) continue;
+        // Screen pixel -> the occluder's plane, along a ray that runs toward +z
+        // (so whatever lies at a greater z on it is behind the plane).
+        auto unproject = [&](float sx, float sy, glm::vec3& out) {
+            glm::vec4 a = inv * glm::vec4(sx / w * 2 - 1, sy / h * 2 - 1, -1, 1), b = inv * glm::vec4(sx / w * 2 - 1, sy / h * 2 - 1, 1, 1);
+            if (std::abs(a.w) < 1e-12f || std::abs(b.w) < 1e-12f) return false;
+            glm::vec3 pa = glm::vec3(a) / a.w, pb = glm::vec3(b) / b.w;
+            if (pb.z - pa.z < 1e-6f) return false;
+            float t = (zf - pa.z) / (pb.z - pa.z);
+            if (t < 0.0f) return false;
+            out = pa + (pb - pa) * t;
+            return true;
+        };
+        // The screen row of the plane's horizontal line at height y, at column sx.
+        float lo = 0.0f, hi = 0.0f;  // the stretch of the plane under the band being looked at
+        auto rowAt = [&](float y, float sx, float& row) {
+            glm::vec4 a = vp * glm::vec4(lo, y, zf, 1), b = vp * glm::vec4(hi, y, zf, 1);
+            if (a.w < 1e-4f || b.w < 1e-4f) return false;
+            float ax = (a.x / a.w * 0.5f + 0.5f) * w, ay = (a.y / a.w * 0.5f + 0.5f) * h;
+            float bx = (b.x / b.w * 0.5f + 0.5f) * w, by = (b.y / b.w * 0.5f + 0.5f) * h;
+            if (std::abs(bx - ax) < 1e-3f) return false;
+            row = ay + (by - ay) * (sx - ax) / (bx - ax);
+            return true;
+        };
+        bool hides = false;
+        std::vector<glm::ivec2> spans(static_cast<size_t>(bands), glm::ivec2(0));
+        for (int band = 0; band < bands; ++band) {
+            const float sx0 = static_cast<float>(band * kOcclusionBand), sx1 = std::min(w, sx0 + kOcclusionBand);
+            // Where the whole band, viewport bottom to top, falls on the plane.
+            lo = 1e30f;
+            hi = -1e30f;
+            bool ok = true;
+            for (float sx : {sx0, sx1})
+                for (float sy : {0.0f, h}) {
+                    glm::vec3 q(0.0f);
+                    ok = ok && unproject(sx, sy, q);
+                    lo = std::min(lo, q.x);
+                    hi = std::max(hi, q.x);
+                }
+            if (!ok || lo < x0 || hi > x1 || hi - lo < 1e-4f) continue;
+            // The lowest point of the outline over that stretch.
+            float top = 1e30f;
+            for (size_t i = 0; i + 1 < rd->occluderTop.size(); ++i) {
+                float xa = occluderTop_[2 * i], ya = occluderTop_[2 * i + 1];
+                float xb = occluderTop_[2 * i + 2], yb = occluderTop_[2 * i + 3];
+                if (xb < xa) {
+                    std::swap(xa, xb);
+                    std::swap(ya, yb);
+                }
+                if (xb < lo || xa > hi) continue;
+                auto at = [&](float x) { return xb - xa > 1e-6f ? ya + (yb - ya) * (x - xa) / (xb - xa) : std::min(ya, yb); };
+                top = std::min({top, at(std::max(xa, lo)), at(std::min(xb, hi))});
+            }
+            float t0, t1, f0, f1;
+            if (top > 1e29f || !rowAt(top, sx0, t0) || !rowAt(top, sx1, t1) || !rowAt(floorY, sx0, f0) ||
+                !rowAt(floorY, sx1, f1))
+                continue;
+            // The rows from the floor line to the outline, less one at each end
+            // for the rasteriser's rounding.
+            int first = std::max(0, static_cast<int>(std::ceil(std::max(f0, f1))) + 1);
+            int last = std::min(height, static_cast<int>(std::floor(std::min(t0, t1))) - 1);
+            if (last <= first) continue;
+            spans[static_cast<size_t>(band)] = {first, last};
+            hides = true;
+        }
+        if (!hides) continue;
+        any = true;
+        occluders_.push_back({zf, std::move(spans)});
+    }
+    return any;
+}
+
+void RenderSystem::DrawAboveOccluders(const Camera& cam, MeshRenderer& mr, size_t subMesh, const glm::vec4& rect) {
+    // Per band, the rows hidden from the viewport's bottom up by the occluders
+    // whose plane lies wholly in front of this mesh: spans that touch or
+    // overlap join up (a near hill standing on the ground hides what is
+    // behind both).
+    glm::vec3 mn, mx;
+    bool cut = mr.WorldBounds(mn, mx);
+    occludedRows_.assign(cut && !occluders_.empty() ? occluders_.front().bands.size() : 0, 0);
+    for (size_t b = 0; b < occludedRows_.size(); ++b) {
+        spans_.clear();
+        for (const auto& o : occluders_)
+            if (o.z < mn.z && o.bands[b].y > o.bands[b].x) spans_.push_back(o.bands[b]);
+        std::sort(spans_.begin(), spans_.end(), [](const glm::ivec2& a, const glm::ivec2& c) { return a.x < c.x; });
+        int covered = 0;
+        for (const glm::ivec2& sp : spans_)
+            if (sp.x <= covered) covered = std::max(covered, sp.y);
+        // Rounded down to whole steps, so that neighbouring bands share draws:
+        // every draw is work for the main thread, every pixel is shared out.
+        occludedRows_[b] = covered - covered % kOcclusionStep;
+    }
+    cut = std::any_of(occludedRows_.begin(), occludedRows_.end(), [](int r) { return r > 0; });
+    if (!cut) {
+        mr.buffer().DrawSubMesh(subMesh);
+        ++stats_.drawCalls;
+        return;
+    }
+    const auto rx = static_cast<int>(rect.x), ry = static_cast<int>(rect.y);
+    const int rw = std::max(1, static_cast<int>(rect.z + 0.5f)), rh = std::max(1, static_cast<int>(rect.w + 0.5f));
+    // Runs of a few triangles and the columns each spans: a band draws only
+    // the runs that reach into it (meshes laid out left to right, as strips are,
+    // give short runs that merge into one draw).
+    constexpr uint32_t kRun = 24;
+    const MeshData* md = mr.meshData();
+    const std::vector<uint32_t>& tris = md->subMeshes[subMesh];
+    const glm::mat4 toClip = cam.viewProjectionMatrix() * mr.transform()->localToWorldMatrix();
+    chunks_.clear();
+    for (uint32_t first = 0; first < tris.size(); first += kRun) {
+        const auto count = static_cast<uint32_t>(std::min<size_t>(kRun, tris.size() - first));
+        float x0 = 1e30f, x1 = -1e30f;
+        for (uint32_t k = first; k < first + count; ++k) {
+            glm::vec4 c = toClip * glm::vec4(md->vertices[tris[k]], 1.0f);
+            if (c.w < 1e-4f) {
+                x0 = -1e30f;
+                x1 = 1e30f;
+                break;
+            }
+            float sx = (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(rw);
+            x0 = std::min(x0, sx);
+            x1 = std::max(x1, sx);
+        }
+        chunks_.push_back({first, count, x0, x1});
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // Neighbouring bands hiding as many rows share one draw.
+    const int bands = static_cast<int>(occludedRows_.size());
+    for (int b = 0; b < bands;) {
+        int e = b + 1;
+        while (e < bands && occludedRows_[static_cast<size_t>(e)] == occludedRows_[static_cast<size_t>(b)]) ++e;
+        const int rows = occludedRows_[static_cast<size_t>(b)];
+        const int x0 = b * kOcclusionBand, x1 = std::min(rw, e * kOcclusionBand);
+        b = e;
+        if (rows >= rh) {
+            stats_.occludedPixels += static_cast<int64_t>(rh) * (x1 - x0);
+            continue;
+        }
+        stats_.occludedPixels += static_cast<int64_t>(rows) * (x1 - x0);
+        glScissor(rx + x0, ry + rows, x1 - x0, rh - rows);
+        // The runs that reach into these columns, neighbours in one draw.
+        for (size_t i = 0; i < chunks_.size();) {
+            auto inside = [&](const Chunk& c) { return c.x1 >= static_cast<float>(x0) - 1 && c.x0 <= static_cast<float>(x1) + 1; };
+            if (!inside(chunks_[i])) {
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < chunks_.size() && inside(chunks_[j])) ++j;
+            mr.buffer().DrawSubMeshPart(subMesh, chunks_[i].first, chunks_[j - 1].first + chunks_[j - 1].count - chunks_[i].first);
+            ++stats_.drawCalls;
+            i = j;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void RenderSystem::AddSprite(const SpriteRenderer& sr) {

@@ -17,6 +17,7 @@ namespace qe {
 class Camera;
 class InputSystem;
 class Material;
+class MeshRenderer;
 class RenderTexture;
 class Renderer;
 class Shader;
@@ -61,6 +62,7 @@ public:
         int batchedQuads = 0;
         int renderersDrawn = 0;
         int shadowMapsKept = 0;  // cameras whose shadow map was reused, its pass skipped
+        int64_t occludedPixels = 0;  // pixels of backdrop draws left out as hidden behind occluders
     };
     // Counts of the last drawn frame.
     const Stats& stats() const { return stats_; }
@@ -94,6 +96,12 @@ private:
     bool RenderShadowMap(Camera& camera);
     bool EnsureShadowMap(int size);
     void BindShadowMap(Shader& shader, int unit);
+    // Rows hidden behind the occluders among `opaque`, per band of columns of
+    // the camera's viewport (see Renderer::occluderTop); false when none hides anything.
+    bool FindOccludedRows(const Camera& camera, const glm::mat4& viewProjection, const std::vector<Renderer*>& opaque,
+                          int width, int height);
+    // Draws a backdrop mesh's sub-mesh band by band above the hidden rows.
+    void DrawAboveOccluders(const Camera& camera, MeshRenderer& renderer, size_t subMesh, const glm::vec4& pixelRect);
 
     Window window_;
     std::string error_;
@@ -126,6 +134,26 @@ private:
     bool shadowKept_ = false;
     std::shared_ptr<Material> casterMaterial_;  // sprites: see-through texels cast nothing
     std::shared_ptr<Material> depthMaterial_;   // opaque meshes
+    // Hidden rows per band of the current camera (FindOccludedRows).
+    static constexpr int kOcclusionBand = 64;  // the software renderer's tile width
+    static constexpr int kOcclusionStep = 32;  // hidden rows are cut in steps of this many
+    std::vector<int> occludedRows_;  // rows hidden per band for the mesh being drawn
+    std::vector<float> occluderTop_;  // an occluder's outline in the world: x, y pairs
+    // Each occluder of the current camera: its plane's z and, per band, the
+    // rows (first, last) it hides; FindOccludedRows fills it.
+    struct OccluderRows {
+        float z;
+        std::vector<glm::ivec2> bands;
+    };
+    std::vector<OccluderRows> occluders_;
+    std::vector<glm::ivec2> spans_;
+    // A backdrop mesh being drawn, cut into runs of triangles: where each run
+    // starts in its sub-mesh, and the screen columns it spans.
+    struct Chunk {
+        uint32_t first, count;
+        float x0, x1;
+    };
+    std::vector<Chunk> chunks_;
 };
 
 }  // namespace qe

@@ -96,6 +96,7 @@ void Renderer::Fields(FieldVisitor& v) {
     QE_FIELD(v, sortingOrder);
     QE_FIELD(v, castShadows);
     QE_FIELD(v, receiveShadows);
+    QE_FIELD(v, clippedByOccluders);
 }
 
 void Renderer::OnEnable() {

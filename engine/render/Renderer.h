@@ -21,6 +21,16 @@ public:
     int sortingOrder = 0;
     bool castShadows = true;
     bool receiveShadows = true;
+    // An opaque shape that hides what lies behind it: points along its top
+    // edge (local space, in outline order), the shape solid from them straight
+    // down past the local height `occluderFloor`. Empty: it hides nothing.
+    std::vector<glm::vec3> occluderTop;
+    float occluderFloor = 0.0f;
+    // A backdrop mesh: screen rows that the occluders in front of it hide all
+    // the way across a band of columns are not drawn at all (a software
+    // renderer would test each of those pixels against the depth only to
+    // throw it away).
+    bool clippedByOccluders = false;
 
     const std::shared_ptr<Material>& material() const;
     void SetMaterial(std::shared_ptr<Material> m);
@@ -46,7 +56,8 @@ protected:
     Renderer() { SetNotifiedOfMoves(); }
     Renderer(const Renderer& o)
         : Behaviour(o), materials(o.materials), sortingOrder(o.sortingOrder), castShadows(o.castShadows),
-          receiveShadows(o.receiveShadows) {
+          receiveShadows(o.receiveShadows), occluderTop(o.occluderTop), occluderFloor(o.occluderFloor),
+          clippedByOccluders(o.clippedByOccluders) {
         SetNotifiedOfMoves();
     }
     // Box of a local-space box under the object's transform.

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteStrips.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/MeshData.h"
@@ -95,6 +96,27 @@ std::shared_ptr<MeshData> SpriteStrips::Build(const Sprite& sprite, int strips) 
     }
     if (mesh->subMeshes[0].empty() && mesh->subMeshes[1].empty()) return nullptr;
     return mesh;
+}
+
+bool SpriteStrips::CoreOutline(const MeshData& strips, std::vector<glm::vec3>& top, float& bottom) {
+    top.clear();
+    if (strips.subMeshes.empty() || strips.subMeshes[0].size() < 6) return false;
+    // Each core quad is six indices over four corners: bottom left, top left, top right, bottom right.
+    const auto& idx = strips.subMeshes[0];
+    bottom = strips.vertices[idx[0]].y;
+    for (size_t q = 0; q + 5 < idx.size(); q += 6) {
+        const glm::vec3 &bl = strips.vertices[idx[q]], &tl = strips.vertices[idx[q + 1]],
+                        &tr = strips.vertices[idx[q + 2]];
+        if (!top.empty() && std::abs(top.back().x - bl.x) > 1e-5f) {
+            // No core between the last quad and this one: down to the bottom there.
+            top.emplace_back(top.back().x, bottom, 0.0f);
+            top.emplace_back(bl.x, bottom, 0.0f);
+        }
+        if (!top.empty() && std::abs(top.back().x - tl.x) <= 1e-5f) top.back().y = std::min(top.back().y, tl.y);
+        else top.push_back(tl);
+        top.push_back(tr);
+    }
+    return true;
 }
 
 }  // namespace qe

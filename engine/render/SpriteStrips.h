@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 namespace qe {
 
@@ -19,6 +22,10 @@ public:
     // SpriteRenderer places it), or null when the picture's pixels are not at
     // hand or it has nothing visible.
     static std::shared_ptr<MeshData> Build(const Sprite& sprite, int strips = 64);
+    // The opaque core's top edge as an occluder outline (left to right, down
+    // to the bottom edge where a strip has no core) and the bottom edge's
+    // height: see Renderer::occluderTop. False when the mesh has no core.
+    static bool CoreOutline(const MeshData& strips, std::vector<glm::vec3>& top, float& bottom);
 };
 
 }  // namespace qe

@@ -238,6 +238,9 @@ void AddBackdrop(const LevelMap& map) {
                 renderer->materials = materials;
                 renderer->castShadows = false;
                 renderer->receiveShadows = false;
+                renderer->clippedByOccluders = true;  // most of a hill is behind the ground
+                // A near hill's core hides the far row behind it.
+                qe::SpriteStrips::CoreOutline(*mesh, renderer->occluderTop, renderer->occluderFloor);
             } else {
                 hill = SpriteObject("Hills", row.texture, {x, row.y, row.z}, backdrop->transform());
                 if (auto* sr = hill->GetComponent<qe::SpriteRenderer>()) sr->castShadows = false;

@@ -69,6 +69,14 @@ void TerrainMeshView::LateUpdate() {
     }
     SplitFrontFace(*mesh);
     filter->mesh = mesh;
+    // The front face is solid from the outline down to the floor line: the
+    // backdrop behind it need not be drawn there. A ceiling hangs down instead.
+    if (auto* renderer = gameObject()->GetComponent<qe::MeshRenderer>(); renderer && !terrain->ceiling) {
+        renderer->occluderTop.clear();
+        for (const glm::vec2& p : terrain->points)
+            renderer->occluderTop.emplace_back(p.x, p.y + terrain->surfaceOffset, -terrain->width * 0.5f);
+        renderer->occluderFloor = terrain->yMin();
+    }
     SetEnabled(false);
 }
 

@@ -1,8 +1,9 @@
 // Vertex-coloured mesh lit by the directional light and ambient light.
 // The light is worked out per vertex (the meshes it lights are flat or gently
-// curved) and the shadow-map position too (the light's projection is
-// orthographic, so it interpolates exactly): per pixel there is only the
-// shadow comparison and one multiply-add.
+// curved), tint and all, and the shadow-map position too (the light's
+// projection is orthographic, so it interpolates exactly): per pixel there is
+// only the shadow comparison and one multiply-add, and without
+// shadows nothing but the colour.
 #pragma qe queue Geometry
 #ifdef VERTEX
 layout(location = 0) in vec3 a_Position;
@@ -13,34 +14,38 @@ uniform mat4 u_ObjectToWorld;
 uniform mat4 u_MatrixVP;
 uniform vec3 u_LightDir;
 uniform vec4 u_LightColor;
-out vec2 v_UV;
-out vec4 v_Color;
-out vec3 v_Direct;  // the directional light's share reaching this vertex
+uniform vec4 u_Ambient;
+uniform vec4 _Color;
 #ifdef SHADOWS
 uniform mat4 u_WorldToShadow;
-out vec3 v_Shadow;  // position in the shadow map: 0-1 inside it
+out vec4 v_Ambient;  // ambient share times the tint; alpha: the tint's
+out vec3 v_Direct;   // the directional light's share reaching this vertex, times the tint
+out vec3 v_Shadow;   // position in the shadow map: 0-1 inside it
+#else
+out vec4 v_Light;    // the whole light times the tint
 #endif
 void main() {
-    v_UV = a_UV;
-    v_Color = a_Color;
+    vec4 tint = a_Color * _Color;
     vec3 n = normalize(mat3(u_ObjectToWorld) * a_Normal);
-    v_Direct = u_LightColor.rgb * max(dot(n, -u_LightDir), 0.0);
+    vec3 direct = tint.rgb * u_LightColor.rgb * max(dot(n, -u_LightDir), 0.0);
     vec4 world = u_ObjectToWorld * vec4(a_Position, 1.0);
 #ifdef SHADOWS
+    v_Ambient = vec4(tint.rgb * u_Ambient.rgb, tint.a);
+    v_Direct = direct;
     vec4 p = u_WorldToShadow * world;
     v_Shadow = p.xyz / p.w * 0.5 + 0.5;
+#else
+    v_Light = vec4(tint.rgb * u_Ambient.rgb + direct, tint.a);
 #endif
     gl_Position = u_MatrixVP * world;
 }
 #endif
 #ifdef FRAGMENT
-in vec4 v_Color;
-in vec3 v_Direct;
-uniform vec4 _Color;
-uniform vec4 u_Ambient;
 out vec4 o_Color;
 #ifdef SHADOWS
 // Real shadows: depth from the light, compared in hardware (1 lit, 0 shadowed).
+in vec4 v_Ambient;
+in vec3 v_Direct;
 in vec3 v_Shadow;
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowStrength;
@@ -49,11 +54,12 @@ float Lit() {
     if (any(lessThan(s, vec3(0.0))) || any(greaterThan(s, vec3(1.0)))) return 1.0;
     return mix(1.0, texture(u_ShadowMap, vec3(s.xy, s.z - 0.0015)), u_ShadowStrength);
 }
-#else
-float Lit() { return 1.0; }
-#endif
 void main() {
-    vec4 albedo = v_Color * _Color;
-    o_Color = vec4(albedo.rgb * (u_Ambient.rgb + v_Direct * Lit()), albedo.a);
+    vec4 light = vec4(v_Ambient.rgb + v_Direct * Lit(), v_Ambient.a);
+    o_Color = light;
 }
+#else
+in vec4 v_Light;
+void main() { o_Color = v_Light; }
+#endif
 #endif

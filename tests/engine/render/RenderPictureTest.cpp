@@ -1,5 +1,6 @@
 // Offscreen pictures checked pixel by pixel.
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,79 @@ TEST_F(RenderPictureTest, ShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterM
     EXPECT_TRUE(Near(at(moved, {2, -0.8f, 2}), lit, 8));
     EXPECT_TRUE(Near(at(moved, {2, 2, 2}), dark, 8));
     qe::QualitySettings::SetShadows(qe::ShadowQuality::Disable);
+}
+
+// A backdrop behind an occluding ground is left out where the ground hides it
+// and only there: the picture is the same as when it is drawn whole.
+TEST_F(RenderPictureTest, BackdropIsCutOnlyWhereOccludersHideIt) {
+    QX_REQUIRE_GRAPHICS();
+    qe::Camera* cam = MakeCamera();
+    // The backdrop: sixteen strips, so that bands draw parts of it.
+    auto* backdrop = MakeQuad("Backdrop", {0, 0, 6}, {30, 16}, Colored("Unlit/VertexColor", {1, 1, 1, 1}));
+    auto& strips = *backdrop->GetComponent<qe::MeshFilter>()->mesh;
+    strips = {};
+    for (int i = 0; i < 16; ++i) {
+        float x0 = -15.0f + 30.0f * static_cast<float>(i) / 16, x1 = x0 + 30.0f / 16;
+        auto v = static_cast<uint32_t>(strips.vertices.size());
+        strips.vertices.insert(strips.vertices.end(), {{x0, -8, 0}, {x0, 8, 0}, {x1, 8, 0}, {x1, -8, 0}});
+        // Each strip its own colour, so a strip drawn in the wrong place shows.
+        glm::vec4 c(static_cast<float>(i) / 15, 1, 1 - static_cast<float>(i) / 15, 1);
+        strips.colors.insert(strips.colors.end(), {c, c, c, c});
+        strips.uv.insert(strips.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        if (strips.subMeshes.empty()) strips.subMeshes.resize(1);
+        strips.subMeshes[0].insert(strips.subMeshes[0].end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+    }
+    strips.RecalculateNormals();
+    auto* backdropRenderer = backdrop->GetComponent<qe::MeshRenderer>();
+
+    // Grounds are red boxes whose top edge is the outline, solid down to the floor.
+    std::vector<qe::GameObject*> grounds;
+    auto ground = [&](float x0, float x1, float top, float floor, float z) {
+        auto* go = MakeQuad("Ground", {(x0 + x1) * 0.5f, (top + floor) * 0.5f, z}, {x1 - x0, top - floor},
+                            Colored("Unlit/Color", {1, 0, 0, 1}));
+        auto* r = go->GetComponent<qe::MeshRenderer>();
+        float h = (top - floor) * 0.5f, w = (x1 - x0) * 0.5f;
+        r->occluderTop = {{-w, h, 0}, {0, h, 0}, {w, h, 0}};
+        r->occluderFloor = -h;
+        grounds.push_back(go);
+    };
+    // At z = 0 the view reaches 5.77 below the centre; the near one 4.6 units further.
+    struct Case {
+        const char* what;
+        std::function<void()> build;
+        glm::vec3 cameraTurn;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"ground across the view", [&] { ground(-20, 20, -1, -9, 0); }, {0, 0, 0}, true},
+        {"camera turned and tipped as the game's", [&] { ground(-20, 20, -1, -9, 0); }, {5, -11, 0}, true},
+        {"floor above the view's bottom", [&] { ground(-20, 20, -1, -4, 0); }, {0, 0, 0}, false},
+        {"ground behind the backdrop", [&] { ground(-20, 20, -1, -9, 8); }, {0, 0, 0}, false},
+        {"ground short of the view's edges", [&] { ground(-3, 3, -1, -9, 0); }, {0, 0, 0}, true},
+        {"a gap between two grounds", [&] { ground(-20, -1, -1, -9, 0); ground(1, 20, -1, -9, 0); }, {0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.build();
+        cam->transform()->SetEulerAngles(c.cameraTurn);
+        backdropRenderer->clippedByOccluders = false;
+        qe::Bitmap whole = DrawFrame();
+        backdropRenderer->clippedByOccluders = true;
+        qe::Bitmap cut = DrawFrame();
+        EXPECT_TRUE(whole.pixels() == cut.pixels());
+        if (c.cut) EXPECT_GT(render().stats().occludedPixels, kWidth * kHeight / 20);
+        else EXPECT_EQ(render().stats().occludedPixels, 0);
+        for (auto* go : grounds) qe::DestroyImmediate(go);
+        grounds.clear();
+    }
+    // Through the gap the backdrop shows below the grounds' top.
+    ground(-20, -1, -1, -9, 0);
+    ground(1, 20, -1, -9, 0);
+    cam->transform()->SetEulerAngles({0, 0, 0});
+    qe::Bitmap img = DrawFrame();
+    glm::vec3 gap = cam->WorldToScreenPoint({0, -3, 0});
+    EXPECT_FALSE(Near(At(img, static_cast<int>(gap.x), static_cast<int>(gap.y)), kRed));
+    EXPECT_FALSE(Near(At(img, static_cast<int>(gap.x), static_cast<int>(gap.y)), kBlack));
 }
 
 TEST_F(RenderPictureTest, BlobShadowDarkensReceiversUnderItButNotIgnoredLayers) {

@@ -80,6 +80,24 @@ TEST(SpriteStripsTest, CoversEveryVisibleTexelAndKeepsTheCoreSolid) {
                     EXPECT_EQ(alpha(x + dx, y + dy), 255) << "the core at " << x << "," << y << " reads a see-through texel";
                 }
         }
+    // The core's outline, as an occluder hiding what is behind: all under it is core.
+    std::vector<glm::vec3> outline;
+    float bottom = 1;
+    ASSERT_TRUE(qe::SpriteStrips::CoreOutline(*mesh, outline, bottom));
+    const glm::vec2 size = sprite->size(), lo = -sprite->pivot * size, texels(w, h);
+    EXPECT_FLOAT_EQ(bottom, lo.y);
+    EXPECT_NEAR(outline.front().x, lo.x, 1e-4f);
+    EXPECT_NEAR(outline.back().x, lo.x + size.x, 1e-4f);
+    for (int x = 0; x < w; ++x) {
+        const float px = lo.x + (static_cast<float>(x) + 0.5f) / texels.x * size.x;
+        float line = -1e30f;
+        for (size_t i = 0; i + 1 < outline.size(); ++i)
+            if (outline[i].x <= px && px <= outline[i + 1].x && outline[i + 1].x > outline[i].x)
+                line = outline[i].y + (outline[i + 1].y - outline[i].y) * (px - outline[i].x) / (outline[i + 1].x - outline[i].x);
+        const float lineTexels = (line - lo.y) / size.y * texels.y;
+        for (int y = 0; static_cast<float>(y) + 0.5f < lineTexels; ++y)
+            EXPECT_EQ(Covering(*mesh, *sprite, {x + 0.5f, y + 0.5f}), 0) << "under the outline at " << x << "," << y;
+    }
     // The empty sky above the outline is mostly left out.
     int visible = 0;
     for (int y = 0; y < h; ++y)
