@@ -7,7 +7,8 @@
 # PostgreSQL the next 3; SERVER_CPUS, WRK_CPUS, PG_CPUS override them and
 # QX_SERVER_BIN the binary; QX_LOAD_ONLY=sqlite skips PostgreSQL; QX_LOAD_RATE=10000,2000 offers fixed
 # rates of board reads and ride reports (each connection paced) instead of loading flat out. The per-address rate limit is lifted.
-# Ride reports go round the 200 seeded players; QX_RIDE_PLAYERS=1 sends them all from one player instead.
+# Paced gaps are exponential around the pace (QX_PACE_FIXED=1: exact, so the connections send in step).
+# Ride reports go round the seeded players (QX_SEED_PLAYERS, 200); QX_RIDE_PLAYERS=1 sends them all from one player instead.
 # QX_PG_OPTS adds settings to the PostgreSQL server's command line (e.g. "-c synchronous_commit=off").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -99,10 +100,20 @@ run() {  # label connections kind ports...
 }
 bench() {  # label ports...
   local label=$1; shift
-  read -r QX_PROFILE QX_DEVICE < <(python3 "$here/seed.py" "http://127.0.0.1:$1" 200 "$work/players-$1.txt")
+  read -r QX_PROFILE QX_DEVICE < <(python3 "$here/seed.py" "http://127.0.0.1:$1" "${QX_SEED_PLAYERS:-200}" "$work/players-$1.txt")
   export QX_PROFILE QX_DEVICE
   # Ride reports go round the seeded players; QX_RIDE_PLAYERS=1 sends them all as one player.
   if [ "${QX_RIDE_PLAYERS:-}" = 1 ]; then export QX_PLAYERS=; else export QX_PLAYERS="$work/players-$1.txt"; fi
+  # Two unmeasured seconds at the full connection count first, as a serving
+  # process would be: the database pools have opened their connections and the
+  # boards are cached.
+  local warmers=()
+  for port in "$@"; do
+    taskset -c "$wrk_cpus" wrk -t2 -c$((256 / $#)) -d2s -H "QX-Profile-UUID: $QX_PROFILE" -H "QX-Device-UUID: $QX_DEVICE" \
+      "http://127.0.0.1:$port/leaderboards/forest01/global" >/dev/null &
+    warmers+=($!)
+  done
+  wait "${warmers[@]}"
   for c in 64 256; do run "$label leaderboard reads, $c conns" $c board "$@"; done
   for c in 64 256; do run "$label ride reports, $c conns" $c ride "$@"; done
 }

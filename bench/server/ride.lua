@@ -21,6 +21,7 @@ function setup(thread)
   thread:set("thread_id", math.random(1, 0xffffff))
 end
 function init(args)
+  math.randomseed(thread_id)
   counter = thread_id % #players
 end
 function request()
@@ -35,5 +36,12 @@ function request()
 end
 local pace = tonumber(os.getenv("QX_PACE_MS") or "")
 if pace then
-  function delay() return pace end
+  if os.getenv("QX_PACE_FIXED") == "1" then
+    function delay() return pace end
+  else
+    -- Gaps drawn from an exponential distribution around the pace: together
+    -- the connections send as many independent players would (a Poisson
+    -- stream), instead of all of them at the same moment once per pace.
+    function delay() return math.floor(-pace * math.log(1 - math.random()) + 0.5) end
+  end
 end
