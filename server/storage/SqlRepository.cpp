@@ -210,6 +210,22 @@ void MergeScoreOn(SqlConnection& c, int64_t profile, const ScoreRecord& s) {
                         Bool(s.star3)});
 }
 
+// A score read from `row`, its columns from `first` on in the order
+// level, progress, completed, distance, time, star1, star2, star3, seen_rank.
+ScoreRecord ScoreAt(const SqlResult& r, size_t row, size_t first) {
+    ScoreRecord s;
+    s.level = r.Text(row, first);
+    s.progress = r.Real(row, first + 1);
+    s.completed = r.Int(row, first + 2) != 0;
+    s.distance = r.Int(row, first + 3);
+    s.time = r.Real(row, first + 4);
+    s.star1 = r.Int(row, first + 5) != 0;
+    s.star2 = r.Int(row, first + 6) != 0;
+    s.star3 = r.Int(row, first + 7) != 0;
+    s.seenRank = r.Int(row, first + 8);
+    return s;
+}
+
 }  // namespace
 
 SqlRepository::SqlRepository(std::shared_ptr<SqlDatabase> database)
@@ -429,16 +445,7 @@ std::map<std::string, ScoreRecord> SqlRepository::Scores(int64_t profile, const 
                           {profile, level});
     std::map<std::string, ScoreRecord> out;
     for (size_t i = 0; i < r.size(); ++i) {
-        ScoreRecord s;
-        s.level = r.Text(i, 0);
-        s.progress = r.Real(i, 1);
-        s.completed = r.Int(i, 2) != 0;
-        s.distance = r.Int(i, 3);
-        s.time = r.Real(i, 4);
-        s.star1 = r.Int(i, 5) != 0;
-        s.star2 = r.Int(i, 6) != 0;
-        s.star3 = r.Int(i, 7) != 0;
-        s.seenRank = r.Int(i, 8);
+        ScoreRecord s = ScoreAt(r, i, 0);
         out.emplace(s.level, s);
     }
     return out;
@@ -558,16 +565,7 @@ std::optional<ProgressRecord> SqlRepository::Progress(int64_t profile) {
     out.vehicles = r.Text(0, 2);
     for (size_t i = 0; i < r.size(); ++i) {
         if (r.IsNull(i, 3)) continue;  // no scores yet
-        ScoreRecord s;
-        s.level = r.Text(i, 3);
-        s.progress = r.Real(i, 4);
-        s.completed = r.Int(i, 5) != 0;
-        s.distance = r.Int(i, 6);
-        s.time = r.Real(i, 7);
-        s.star1 = r.Int(i, 8) != 0;
-        s.star2 = r.Int(i, 9) != 0;
-        s.star3 = r.Int(i, 10) != 0;
-        s.seenRank = r.Int(i, 11);
+        ScoreRecord s = ScoreAt(r, i, 3);
         if (!r.IsNull(i, 12)) out.ranks.emplace(s.level, r.Int(i, 12));
         out.scores.emplace(s.level, s);
     }
