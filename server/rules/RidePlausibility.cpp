@@ -11,13 +11,18 @@ std::optional<std::string> RidePlausibility::Check(qx::GhostFile& ghost, const R
                                                    std::optional<double> levelLength) {
     if (!ghost.Valid()) return "not a ghost file";
     if (*ghost.Vehicle != ride.vehicle) return "the ghost drives another vehicle";
+    // The distance is judged by where the ghost was while the ride's clock ran:
+    // the recording goes on through the end-of-run pause, when a car that
+    // crossed the finish at speed rolls on well past it.
+    const int64_t rideSteps = std::llround(ride.time / stepSeconds);
     int64_t steps = 0;
     int64_t x = 0, farthest = 0;
     while (auto r = ghost.Get()) {
         if ((*r)[0] <= 0) return "a record spans no physics step";
+        bool duringRide = steps <= rideSteps;
         steps += (*r)[0];
         x += (*r)[1];
-        farthest = std::max(farthest, x);
+        if (duringRide) farthest = std::max(farthest, x);
     }
     const double recorded = static_cast<double>(steps) * stepSeconds;
     // The recording starts with the clock; it may run longer (standing still

@@ -144,6 +144,21 @@ TEST_P(ServerProtocol, ImplausibleRidesStayOffTheLeaderboards) {
     std::string uuid = qe::Guid::NewGuid().ToString();
     Call("POST", "/ride", p, Ride(uuid, 100, 10.0));
     EXPECT_EQ(UploadGhost(p, uuid, "GHX\x03junk").status, 400);
+    // A finish at speed: the recording rolls on 20 m past the finish line
+    // during the end-of-run pause, and the ride still counts.
+    {
+        uuid = qe::Guid::NewGuid().ToString();
+        std::string ghost = Ghost(412, 29.3);
+        qx::GhostFile rollOn;
+        rollOn.Vehicle = "jeep";
+        for (int i = 0; i < 10; ++i) rollOn.Add(4, 127, 0, 0);  // 10 records of 1.9 m each
+        const auto& extra = rollOn.bytes();
+        qx::GhostFile header;
+        header.Vehicle = "jeep";
+        ghost.append(extra.begin() + static_cast<long>(header.bytes().size()), extra.end());
+        ASSERT_EQ(Call("POST", "/ride", p, Ride(uuid, 412, 29.3)).body["upload"], true);
+        EXPECT_EQ(UploadGhost(p, uuid, ghost).body["accepted"], true);
+    }
 }
 
 TEST_P(ServerProtocol, IdentityRefusals) {
