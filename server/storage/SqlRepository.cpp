@@ -121,17 +121,22 @@ constexpr const char* kInsertRide =
 constexpr const char* kExpireRides =
     "UPDATE rides SET status = 3 WHERE profile = $1 AND status = 1 AND created_at < $2";
 
+// How a score row takes in a new ride (the farther ride's progress and time,
+// a star or a completion once earned stays): the SET of every score upsert.
+#define QX_SCORE_MERGE_SET \
+    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, " \
+    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND " \
+    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, " \
+    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, " \
+    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, " \
+    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, " \
+    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, " \
+    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END"
+
 constexpr const char* kMergeScore =
     "INSERT INTO scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (profile, level) DO UPDATE SET "
-    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
-    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
-    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
-    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
-    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
-    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
-    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
-    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END";
+    QX_SCORE_MERGE_SET;
 
 // The same ride write as one statement for PostgreSQL, where each statement
 // is a round trip: every part after the insert runs only when the insert
@@ -152,14 +157,7 @@ constexpr const char* kRecordRidePostgres =
     "merged AS (INSERT INTO scores AS scores (profile, level, progress, completed, distance, time, star1, star2, star3) "
     "SELECT $2::bigint, $4::text, $18::double precision, $19::bigint, $10::bigint, $11::double precision, $20::bigint, "
     "$21::bigint, $22::bigint FROM ins ON CONFLICT (profile, level) DO UPDATE SET "
-    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
-    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
-    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
-    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
-    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
-    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
-    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
-    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END) "
+    QX_SCORE_MERGE_SET ") "
     "SELECT status FROM ins";
 
 // A whole batch of ride writes as one PostgreSQL statement: the reports come
@@ -195,14 +193,7 @@ constexpr const char* kRecordRidesPostgres =
     "max(score_distance), (array_agg(score_seconds ORDER BY score_distance DESC, score_seconds))[1], max(star1), "
     "max(star2), max(star3) FROM stored GROUP BY profile, level ORDER BY profile, level ON CONFLICT (profile, level) "
     "DO UPDATE SET "
-    "progress = CASE WHEN excluded.distance > scores.distance THEN excluded.progress ELSE scores.progress END, "
-    "time = CASE WHEN excluded.distance > scores.distance OR (excluded.distance = scores.distance AND "
-    "excluded.time < scores.time) THEN excluded.time ELSE scores.time END, "
-    "distance = CASE WHEN excluded.distance > scores.distance THEN excluded.distance ELSE scores.distance END, "
-    "completed = CASE WHEN excluded.completed > scores.completed THEN excluded.completed ELSE scores.completed END, "
-    "star1 = CASE WHEN excluded.star1 > scores.star1 THEN excluded.star1 ELSE scores.star1 END, "
-    "star2 = CASE WHEN excluded.star2 > scores.star2 THEN excluded.star2 ELSE scores.star2 END, "
-    "star3 = CASE WHEN excluded.star3 > scores.star3 THEN excluded.star3 ELSE scores.star3 END) "
+    QX_SCORE_MERGE_SET ") "
     "SELECT uuid, profile, status FROM ins";
 
 void MergeScoreOn(SqlConnection& c, int64_t profile, const ScoreRecord& s) {
