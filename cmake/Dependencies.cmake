@@ -9,6 +9,10 @@ find_package(SDL2 REQUIRED CONFIG)
 option(QX_BUNDLED_BOX2D "Build the bundled Box2D 2.4.1 into the programs" ON)
 if(QX_BUNDLED_BOX2D)
   file(GLOB_RECURSE QX_BOX2D_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/third_party/box2d/src/*.cpp)
+  # The step profile's timer reads the clock a score of times per step for
+  # figures nothing reads: a silent one stands in for it.
+  list(FILTER QX_BOX2D_SOURCES EXCLUDE REGEX "/b2_timer\\.cpp$")
+  list(APPEND QX_BOX2D_SOURCES ${CMAKE_SOURCE_DIR}/third_party/box2d-timer/b2_timer.cpp)
   add_library(qx_box2d STATIC ${QX_BOX2D_SOURCES})
   target_include_directories(qx_box2d SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/third_party/box2d/include)
   target_include_directories(qx_box2d PRIVATE ${CMAKE_SOURCE_DIR}/third_party/box2d/src)
