@@ -11,7 +11,10 @@ on a busy machine the wall figure counts time spent waiting for a core.
 
 With --instructions each level is also ridden once under callgrind and its
 instruction count (whole process, start-up included) is printed: a figure
-that, unlike the wall clock, does not move with the machine's load.
+that, unlike the wall clock, does not move with the machine's load. Beside it
+goes the count of the start-up alone (a ride given up at once: loading,
+building the level and the HUD, shutting down) and the ride's own count per
+simulated second, the total less the start-up.
 """
 import argparse
 import json
@@ -39,9 +42,9 @@ def ride(tool, level, env):
     return ride["physicsSteps"] * FIXED_STEP, wall, cpu, ride["cause"]
 
 
-def instructions(tool, level, env):
+def instructions(tool, level, env, extra=()):
     out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", tool, "run", "--level", level,
-                          "--autopilot"], capture_output=True, text=True, env=env)
+                          "--autopilot", *extra], capture_output=True, text=True, env=env)
     for line in out.stderr.splitlines():
         if "Collected :" in line:
             return int(line.split(":")[-1].strip().replace(",", ""))
@@ -61,7 +64,7 @@ def main():
     if not levels:
         content = env.get("QX_CONTENT_DIR") or os.path.join(os.path.dirname(os.path.abspath(args.tool)), "content")
         levels = sorted(f[:-5] for f in os.listdir(os.path.join(content, "Levels")) if f.endswith(".json"))
-    extra = f" {'instr':>9} {'per sim s':>9}" if args.instructions else ""
+    extra = f" {'instr':>9} {'start-up':>9} {'ride/sim s':>10}" if args.instructions else ""
     print(f"{'level':14} {'simulated':>9} {'wall':>7} {'x real':>7} {'cpu':>7} {'x cpu':>7}{extra}  end")
     worst = worst_cpu = None
     for level in levels:
@@ -75,7 +78,8 @@ def main():
         extra = ""
         if args.instructions:
             n = instructions(args.tool, level, env)
-            extra = f" {n / 1e6:8.1f}M {n / 1e6 / sim:8.2f}M"
+            start = instructions(args.tool, level, env, ("--seconds", "0.02"))
+            extra = f" {n / 1e6:8.1f}M {start / 1e6:8.1f}M {(n - start) / 1e6 / sim:9.2f}M"
         print(f"{level:14} {sim:8.1f}s {wall:6.2f}s {factor:6.0f}x {cpu:6.2f}s {sim / cpu:6.0f}x{extra}  {runs[0][3]}")
     print(f"slowest level: {worst:.0f}x real time (wall), {worst_cpu:.0f}x its CPU time")
     return 0

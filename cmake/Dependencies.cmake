@@ -1,7 +1,28 @@
 # Every third-party library, found once and gathered into one interface target.
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
-find_package(box2d REQUIRED CONFIG)
+# Box2D 2.4.1: Debian's source (third_party/box2d) built into the programs as a
+# static library, so the solver's calls are direct and its assertions and stack
+# guards are off; the same code and the same floating-point operations as the
+# shared library (x86-64 SSE2, no fast maths), so results are bit-identical.
+# -DQX_BUNDLED_BOX2D=OFF links the system's libbox2d instead.
+option(QX_BUNDLED_BOX2D "Build the bundled Box2D 2.4.1 into the programs" ON)
+if(QX_BUNDLED_BOX2D)
+  file(GLOB_RECURSE QX_BOX2D_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/third_party/box2d/src/*.cpp)
+  # The step profile's timer reads the clock a score of times per step for
+  # figures nothing reads: a silent one stands in for it.
+  list(FILTER QX_BOX2D_SOURCES EXCLUDE REGEX "/b2_timer\\.cpp$")
+  list(APPEND QX_BOX2D_SOURCES ${CMAKE_SOURCE_DIR}/third_party/box2d-timer/b2_timer.cpp)
+  add_library(qx_box2d STATIC ${QX_BOX2D_SOURCES})
+  target_include_directories(qx_box2d SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/third_party/box2d/include)
+  target_include_directories(qx_box2d PRIVATE ${CMAKE_SOURCE_DIR}/third_party/box2d/src)
+  target_compile_options(qx_box2d PRIVATE -w -O3)
+  # One translation unit: the compiler inlines across its files.
+  set_target_properties(qx_box2d PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0 POSITION_INDEPENDENT_CODE OFF)
+  add_library(box2d::box2d ALIAS qx_box2d)
+else()
+  find_package(box2d REQUIRED CONFIG)
+endif()
 find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
 find_package(CLI11 REQUIRED CONFIG)

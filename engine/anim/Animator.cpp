@@ -37,6 +37,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::ResetParameters() {
+    ++writes_;
     ++valuesGeneration_;
     values_.clear();
     if (!controller) return;
@@ -51,6 +52,7 @@ bool Animator::Warn(const std::string& name) const {
 }
 
 float* Animator::Value(const std::string& name) {
+    ++writes_;
     auto it = values_.find(name);
     if (it == values_.end()) {
         Warn(name);
@@ -282,6 +284,13 @@ bool Animator::CheckTransitions() {
 }
 
 void Animator::Advance(float dt) {
+    if (quietState_ && controller.get() == quietController_ && writes_ == quietWrites_ && generation_ == quietGeneration_ &&
+        controller->transitions.size() == quietCount_ && currentState() == quietState_) {
+        time_ += std::max(0.0f, dt * speed * quietState_->speed);
+        pendingEntryEvents_ = false;
+        return;
+    }
+    quietState_ = nullptr;
     if (!controller || !currentState()) return;
     auto life = this->life();
     const bool left = CheckTransitions();
@@ -301,6 +310,11 @@ void Animator::Advance(float dt) {
     // answer: nothing ran in between that could change a condition.
     if (!left && s->tweens.empty() && s->events.empty() && leavingState_ == s && !leavingOnTime_) {
         pendingEntryEvents_ = false;
+        quietState_ = s;
+        quietController_ = controller.get();
+        quietCount_ = controller->transitions.size();
+        quietWrites_ = writes_;
+        quietGeneration_ = generation_;
         return;
     }
     Apply();

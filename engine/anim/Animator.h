@@ -91,6 +91,14 @@ private:
     // Their conditions' parameter values, valid while the generations match.
     std::vector<const float*> leavingValues_;
     uint64_t valuesGeneration_ = 0, leavingValuesGeneration_ = 0;
+    // Parameter writes so far. A state that only waits, checked with no way
+    // out, stays so until a parameter is written or another state entered:
+    // until then a step only moves the time on.
+    uint64_t writes_ = 0;
+    const AnimatorState* quietState_ = nullptr;
+    const AnimatorController* quietController_ = nullptr;
+    size_t quietCount_ = 0;
+    uint64_t quietWrites_ = 0, quietGeneration_ = 0;
     int state_ = -1;
     float time_ = 0.0f;                    // seconds into the current state
     std::vector<glm::vec4> startValues_;   // per tween, for `fromCurrent`

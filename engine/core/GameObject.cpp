@@ -46,6 +46,7 @@ void GameObject::SetLayer(int layer) {
 }
 
 void GameObject::ComponentsChanged() {
+    ++componentsVersion_;
     lookups_.clear();
     callbacks_ = 0;
     notifiedOfMoves_ = false;

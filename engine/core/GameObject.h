@@ -83,6 +83,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // Callback bits of all its live components together.
     uint32_t callbacks() const { return callbacks_; }
+    // Changes whenever a component is added, starts being destroyed or is removed.
+    uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Engine use.
     void OnParentChanged();
@@ -113,6 +115,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<Lookup> lookups_;
     uint32_t callbacks_ = 0;
+    uint32_t componentsVersion_ = 0;
     bool notifiedOfMoves_ = false;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;

@@ -41,10 +41,17 @@ void Effector2D::RefreshColliders() {
 void Effector2D::CollectTargets(std::vector<Collider2D*>& out) const {
     out.clear();
     if (!gameObject()) return;
-    // Walks the components in place: this runs every step and allocates nothing.
-    for (const auto& component : gameObject()->components()) {
-        auto* mine = dynamic_cast<Collider2D*>(component.get());
-        if (!mine || !mine->usedByEffector() || !mine->isActiveAndEnabled()) continue;
+    // This runs every step and allocates nothing once the object's colliders are known.
+    const GameObject* go = gameObject();
+    if (ownOf_ != go || ownVersion_ != go->componentsVersion()) {
+        ownColliders_.clear();
+        for (const auto& component : go->components())
+            if (auto* c = dynamic_cast<Collider2D*>(component.get())) ownColliders_.push_back(c);
+        ownOf_ = go;
+        ownVersion_ = go->componentsVersion();
+    }
+    for (Collider2D* mine : ownColliders_) {
+        if (!mine->usedByEffector() || !mine->isActiveAndEnabled()) continue;
         for (b2Fixture* f : mine->fixtures()) {
             for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
                 b2Contact* c = e->contact;

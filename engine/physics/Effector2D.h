@@ -39,6 +39,10 @@ private:
     // Mask settings the colliders were last built with.
     bool builtUseMask_ = false;
     uint32_t builtMask_ = 0xFFFFFFFFu;
+    // This object's colliders, as of its components' version (a copy starts afresh).
+    mutable std::vector<Collider2D*> ownColliders_;
+    mutable const GameObject* ownOf_ = nullptr;
+    mutable uint32_t ownVersion_ = 0;
 };
 
 }  // namespace qe

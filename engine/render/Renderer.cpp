@@ -80,6 +80,12 @@ Renderer::Picture Renderer::CurrentPicture() const {
 
 const std::vector<Renderer*>& Renderer::all() { return Renderers(); }
 
+void Renderer::WatchFromQuery() const {
+    auto* self = const_cast<Renderer*>(this);
+    self->watchedByCall_ = true;
+    if (registered_) RendererIndex::Get().Watch(self);
+}
+
 const std::shared_ptr<Material>& Renderer::material() const {
     static const std::shared_ptr<Material> none;
     return materials.empty() ? none : materials.front();

@@ -35,8 +35,12 @@ public:
     const std::shared_ptr<Material>& material() const;
     void SetMaterial(std::shared_ptr<Material> m);
 
-    // True while any enabled camera's frustum holds the bounds.
-    bool isVisible() const { return visible_; }
+    // True while any enabled camera's frustum holds the bounds (as of the
+    // last visibility pass).
+    bool isVisible() const {
+        if (!watchedByCall_) WatchFromQuery();
+        return visible_;
+    }
     // World-space axis-aligned bounds; false when there is nothing to draw.
     virtual bool WorldBounds(glm::vec3& min, glm::vec3& max) const = 0;
     virtual Kind kind() const = 0;
@@ -80,12 +84,21 @@ private:
         }
     };
     Picture CurrentPicture() const;
+    // The first isVisible() call: from then on the visibility pass keeps the
+    // flag of this renderer up to date.
+    void WatchFromQuery() const;
 
     bool visible_ = false;
     bool registered_ = false;
     // Visibility-pass bookkeeping.
     enum class StampKind : uint8_t { Unknown, Mesh, Sprite, Text, Particles };
     StampKind stampKind_ = StampKind::Unknown;
+    // Only renderers someone can hear about are followed by the visibility
+    // pass: those beside a behaviour with visibility callbacks, and those
+    // whose flag has been asked for.
+    bool watched_ = false;
+    mutable bool watchedByCall_ = false;
+    uint32_t addedPass_ = 0;  // visibility passes run before it was registered
     bool queued_ = false;     // waiting for its bounds to be worked out again
     bool hasBounds_ = false;
     bool wide_ = false;

@@ -23,7 +23,46 @@ void RendererIndex::Add(Renderer* r) {
     r->column1_ = 0;
     r->wide_ = false;
     r->queued_ = false;
-    MarkDirty(r);
+    r->watched_ = false;
+    r->addedPass_ = passes_;
+    if (r->watchedByCall_) Watch(r);
+}
+
+void RendererIndex::Watch(Renderer* r) {
+    if (r->watched_) return;
+    r->watched_ = true;
+    // Registered since the last pass: its flag is still rightly unset.
+    if (r->addedPass_ == passes_) MarkDirty(r);
+    else Settle(r);
+}
+
+void RendererIndex::Unwatch(Renderer* r) {
+    r->watched_ = false;
+    Unfile(r);
+    if (r->queued_) {
+        std::erase(dirty_, r);
+        r->queued_ = false;
+    }
+    std::erase(seen_, r);
+}
+
+void RendererIndex::Settle(Renderer* r) {
+    File(r);
+    bool seen = false;
+    if (r->hasBounds_ && r->isActiveAndEnabled()) {
+        uint32_t bit = 1u << (r->gameObject()->layer() & 31);
+        for (auto& v : lastViews_)
+            if ((v.mask & bit) && v.frustum.Intersects(r->boundsMin_, r->boundsMax_)) { seen = true; break; }
+    }
+    if (seen == r->visible_) return;
+    r->visible_ = seen;
+    if (seen) seen_.push_back(r);
+    else std::erase(seen_, r);
+}
+
+void RendererIndex::EndPass(const std::vector<View>& views) {
+    lastViews_ = views;
+    ++passes_;
 }
 
 void RendererIndex::Remove(Renderer* r) {
@@ -36,7 +75,7 @@ void RendererIndex::Remove(Renderer* r) {
 }
 
 void RendererIndex::MarkDirty(Renderer* r) {
-    if (r->queued_) return;
+    if (r->queued_ || !r->watched_) return;
     r->queued_ = true;
     dirty_.push_back(r);
 }
@@ -113,9 +152,16 @@ bool RendererIndex::PictureChanged(const Renderer* r) {
 }
 
 void RendererIndex::Refresh() {
-    // Pictures that changed without a move.
-    for (Renderer* r : Renderer::all())
-        if (!r->queued_ && PictureChanged(r)) MarkDirty(r);
+    constexpr uint32_t kHeard = Callback::BecameVisible | Callback::BecameInvisible;
+    for (Renderer* r : Renderer::all()) {
+        if (!r->watchedByCall_ && !(r->gameObject()->callbacks() & kHeard)) {
+            if (r->watched_) Unwatch(r);
+            continue;
+        }
+        if (!r->watched_) Watch(r);
+        // Pictures that changed without a move.
+        else if (!r->queued_ && PictureChanged(r)) MarkDirty(r);
+    }
     filing_.swap(dirty_);
     for (Renderer* r : filing_) {
         r->queued_ = false;

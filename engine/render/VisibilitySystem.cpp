@@ -49,7 +49,7 @@ void VisibilitySystem::UpdateVisibility() {
             for (auto& v : views_)
                 if ((v.mask & bit) && v.frustum.Intersects(r->boundsMin_, r->boundsMax_)) { seen = true; break; }
         }
-        if (seen != r->isVisible()) changes_.push_back(r);
+        if (seen != r->visible_) changes_.push_back(r);
     }
     // In the order the renderers were enabled.
     std::sort(changes_.begin(), changes_.end(),
@@ -57,7 +57,7 @@ void VisibilitySystem::UpdateVisibility() {
     std::vector<std::pair<Ref<Renderer>, bool>> changes;
     changes.reserve(changes_.size());
     for (Renderer* r : changes_) {
-        bool seen = !r->isVisible();
+        bool seen = !r->visible_;
         r->SetVisibleFlag(seen);
         if (seen) index.seen().push_back(r);
         else std::erase(index.seen(), r);
@@ -68,6 +68,7 @@ void VisibilitySystem::UpdateVisibility() {
     Renderer::hiddenByDisable().clear();
     for (auto& ref : hidden)
         if (GameObject* go = ref.get()) Tell(go, false);
+    index.EndPass(views_);
     for (auto& [ref, seen] : changes)
         if (Renderer* r = ref.get()) Tell(r->gameObject(), seen);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/Subsystem.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/RendererIndex.h"
 
 namespace qe {
 
@@ -15,11 +16,7 @@ public:
     void UpdateVisibility() override;
 
 private:
-    struct View {
-        Frustum frustum;
-        uint32_t mask;
-    };
-    std::vector<View> views_;
+    std::vector<RendererIndex::View> views_;
     std::vector<Renderer*> candidates_, changes_;
 };
 

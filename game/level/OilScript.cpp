@@ -8,6 +8,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SpringJoint2D.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/level/LiquidSplash.h"
@@ -163,7 +164,8 @@ void OilScript::Update() {
         const float y = point->transform()->localPosition().y + wavePointRadius_;
         for (int row = 0; row < 3; ++row) mesh_->vertices[static_cast<size_t>(4 * k + row)].y = y;
     }
-    mesh_->RecalculateNormals();
+    // Normals only light what is drawn.
+    if (!qe::LaunchOptions::current().noRender) mesh_->RecalculateNormals();
     ++mesh_->version;
 }
 

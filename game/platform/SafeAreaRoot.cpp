@@ -38,7 +38,13 @@ void SafeAreaRoot::OnSafeAreaChanged(glm::vec2 min, glm::vec2 max) {
 }
 
 // Panels added or re-anchored since the last frame.
-void SafeAreaRoot::LateUpdate() { Place(false); }
+void SafeAreaRoot::LateUpdate() {
+    // A safe area that is the whole screen maps every panel onto itself: the
+    // walk would change nothing, and the next change of the safe area redoes
+    // every panel, taking anchors set meanwhile as their layout.
+    if (anchorMin == glm::vec2(0.0f, 0.0f) && anchorMax == glm::vec2(1.0f, 1.0f)) return;
+    Place(false);
+}
 
 SafeAreaRoot::Placed* SafeAreaRoot::Find(const qe::RectTransform* rect) {
     // Panels come in the order they were filed: look after the last one found

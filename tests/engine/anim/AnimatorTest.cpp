@@ -181,6 +181,39 @@ TEST_F(AnimatorTest, TransitionsFollowParametersAfterAResetOrANewController) {
     EXPECT_EQ(animator->currentStateName(), "hide");
 }
 
+// A state that only waits is not looked at again each step while nothing
+// changes, yet it leaves on the first step after a parameter opens its way
+// out, and its time goes on meanwhile.
+TEST_F(AnimatorTest, AWaitingStateLeavesOnTheStepAfterItsConditionHolds) {
+    animator->SetController(qe::AnimatorController::FromJson(R"({
+      "parameters": [{"name": "level", "type": "Float"}, {"name": "go", "type": "Trigger"}],
+      "defaultState": "wait",
+      "states": [{"name": "wait", "length": 1}, {"name": "away", "length": 1}],
+      "transitions": [{"from": "wait", "to": "away", "conditions": [{"parameter": "level", "mode": "Greater", "threshold": 2}]},
+                      {"from": "away", "to": "wait", "conditions": [{"parameter": "go", "mode": "If"}]}]})", "waiter"));
+    Step(40);
+    EXPECT_EQ(animator->currentStateName(), "wait");
+    EXPECT_NEAR(animator->normalizedTime(), 2.0f, 1e-4f);
+    animator->SetFloat("level", 1.5f);
+    Step(10);
+    EXPECT_EQ(animator->currentStateName(), "wait");
+    animator->SetFloat("level", 2.5f);
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "away");
+    animator->SetFloat("level", 0.0f);
+    Step(10);
+    animator->SetTrigger("go");
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "wait");
+    Step(10);
+    animator->Play("away");
+    Step(10);
+    EXPECT_EQ(animator->currentStateName(), "away") << "entered by Play, not by a parameter";
+    animator->SetTrigger("go");
+    Step(1);
+    EXPECT_EQ(animator->currentStateName(), "wait");
+}
+
 TEST_F(AnimatorTest, AReceiverMayDeactivateTheObjectAtTheExitEvent) {
     recorder->deactivateOnExit = true;
     animator->Play("hide");

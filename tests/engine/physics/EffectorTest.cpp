@@ -86,6 +86,26 @@ TEST_F(EffectorTest, AreaForceActsOnlyInsideAndOnlyOnMaskedLayers) {
     EXPECT_NEAR(inside->velocity().y, -G * Dt, 1e-4f);  // only the step before it was found inside
     EXPECT_NEAR(outside->velocity().y, -G * 20 * Dt, 1e-3f);
     EXPECT_LT(masked->velocity().y, -3.0f);  // fell out of the zone under gravity alone
+
+    // A zone given its collider after it started pushes from then on, and
+    // stops once the collider goes.
+    auto* late = MakeObject("Late", {30, 0})->AddComponent<qe::AreaEffector2D>();
+    late->forceAngle = 90;
+    late->forceMagnitude = 9.81f;
+    qe::Rigidbody2D* held = MakeBody({30, 0}, 1);
+    Advance(5);
+    EXPECT_NEAR(held->velocity().y, -G * 5 * Dt, 1e-3f) << "no collider yet";
+    auto* box = late->gameObject()->AddComponent<qe::BoxCollider2D>();
+    box->SetSize({20, 20});
+    box->SetIsTrigger(true);
+    box->SetUsedByEffector(true);
+    Advance(5);
+    const float v = held->velocity().y;
+    Advance(5);
+    EXPECT_NEAR(held->velocity().y, v, 1e-4f) << "held up";
+    qe::DestroyImmediate(box);
+    Advance(5);
+    EXPECT_NEAR(held->velocity().y, v - G * 5 * Dt, 1e-3f) << "falling again";
 }
 
 TEST_F(EffectorTest, SubmergedAreaAndCentroidOfCirclesAndBoxes) {

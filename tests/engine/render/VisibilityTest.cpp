@@ -179,6 +179,46 @@ TEST_F(VisibilityTest, OnlyNearbyRenderersAreTestedYetFlagsMatchTestingEveryOne)
     EXPECT_FALSE(Seen(true).empty());
 }
 
+// Renderers nobody listens to are not followed, yet a flag read for the first
+// time after many frames, or a listener added to an object already in view,
+// sees what following it all along would have given.
+TEST_F(VisibilityTest, RenderersWatchedLateAgreeWithFollowingThemAllAlong) {
+    auto* camGo = qe::GameObject::Create("Camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<qe::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5.0f;
+    auto quiet = [this](const std::string& name, float x) {
+        auto* go = qe::GameObject::Create(name);
+        go->transform()->SetPosition({x, 0, 0});
+        auto* r = go->AddComponent<qe::SpriteRenderer>();
+        r->sprite = sprite_;
+        return r;
+    };
+    qe::SpriteRenderer* near = quiet("Near", 2);
+    qe::SpriteRenderer* far = quiet("Far", 40);
+    qe::SpriteRenderer* heard = quiet("Heard", 0);
+    Advance(30);
+    EXPECT_TRUE(near->isVisible());
+    EXPECT_FALSE(far->isVisible());
+    // In view for a while already: a listener added now hears nothing until it leaves.
+    heard->gameObject()->AddComponent<VisibilityProbe>();
+    Advance(2);
+    EXPECT_TRUE(g_events.empty());
+    heard->transform()->SetPosition({60, 0, 0});
+    far->transform()->SetPosition({1, 0, 0});
+    Advance(1);
+    EXPECT_EQ(Seen(false), std::vector<std::string>{"Heard"});
+    EXPECT_TRUE(Seen(true).empty());
+    EXPECT_TRUE(far->isVisible());
+    EXPECT_FALSE(heard->isVisible());
+    // A renderer made after the last pass is not seen before the next one.
+    qe::SpriteRenderer* fresh = quiet("Fresh", 0);
+    EXPECT_FALSE(fresh->isVisible());
+    Advance(1);
+    EXPECT_TRUE(fresh->isVisible());
+}
+
 }  // namespace
 
 

@@ -116,6 +116,22 @@ TEST_F(SafeAreaRootTest, PanelsMoveInsideTheSafeAreaAndBackdropsStay) {
     Advance(1);
     ExpectRect(corner, {{10, 1240 - 10 - 50}, {210, 1240 - 10}}, "corner after turning");
     ExpectRect(button, {{10, 10}, {110, 110}}, "button after turning");
+
+    // With no cut-outs panels are left as they are; what code changes
+    // meanwhile is the layout the next cut-outs map.
+    SetScreen({1280, 720}, "");
+    Advance(1);
+    ExpectRect(corner, {{10, 720 - 10 - 50}, {210, 720 - 10}}, "corner on a plain screen");
+    corner->anchorMin = corner->anchorMax = {1, 1};
+    corner->pivot = {1, 1};
+    corner->anchoredPosition = {-10, -10};
+    auto* plain = MakeRect(canvas, "Plain", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {50, 50});
+    Advance(1);
+    ExpectRect(corner, {{1280 - 10 - 200, 720 - 10 - 50}, {1280 - 10, 720 - 10}}, "corner moved on a plain screen");
+    SetScreen({1280, 720}, "64,0,1152,690");
+    Advance(1);
+    ExpectRect(corner, {{1216 - 10 - 200, 690 - 10 - 50}, {1216 - 10, 690 - 10}}, "corner with cut-outs again");
+    ExpectRect(plain, {{64, 0}, {64 + 50, 50}}, "panel added on a plain screen");
 }
 
 // The HUD of a level and the main menu keep every panel, shown or hidden,
