@@ -34,18 +34,18 @@ const CurlLibrary* Open() {
         return nullptr;
     }
     static CurlLibrary lib;
-    bool ok = Bind(handle, "curl_global_init", lib.global_init) & Bind(handle, "curl_easy_init", lib.easy_init) &
-              Bind(handle, "curl_easy_setopt", lib.easy_setopt) & Bind(handle, "curl_easy_getinfo", lib.easy_getinfo) &
-              Bind(handle, "curl_easy_cleanup", lib.easy_cleanup) &
-              Bind(handle, "curl_easy_strerror", lib.easy_strerror) & Bind(handle, "curl_multi_init", lib.multi_init) &
-              Bind(handle, "curl_multi_add_handle", lib.multi_add_handle) &
-              Bind(handle, "curl_multi_remove_handle", lib.multi_remove_handle) &
-              Bind(handle, "curl_multi_perform", lib.multi_perform) & Bind(handle, "curl_multi_poll", lib.multi_poll) &
-              Bind(handle, "curl_multi_info_read", lib.multi_info_read) &
-              Bind(handle, "curl_multi_cleanup", lib.multi_cleanup) & Bind(handle, "curl_slist_append", lib.slist_append) &
-              Bind(handle, "curl_slist_free_all", lib.slist_free_all) & Bind(handle, "curl_url", lib.url) &
-              Bind(handle, "curl_url_set", lib.url_set) & Bind(handle, "curl_url_get", lib.url_get) &
-              Bind(handle, "curl_url_cleanup", lib.url_cleanup) & Bind(handle, "curl_free", lib.free);
+    bool ok = Bind(handle, "curl_global_init", lib.global_init) && Bind(handle, "curl_easy_init", lib.easy_init) &&
+              Bind(handle, "curl_easy_setopt", lib.easy_setopt) && Bind(handle, "curl_easy_getinfo", lib.easy_getinfo) &&
+              Bind(handle, "curl_easy_cleanup", lib.easy_cleanup) &&
+              Bind(handle, "curl_easy_strerror", lib.easy_strerror) && Bind(handle, "curl_multi_init", lib.multi_init) &&
+              Bind(handle, "curl_multi_add_handle", lib.multi_add_handle) &&
+              Bind(handle, "curl_multi_remove_handle", lib.multi_remove_handle) &&
+              Bind(handle, "curl_multi_perform", lib.multi_perform) && Bind(handle, "curl_multi_poll", lib.multi_poll) &&
+              Bind(handle, "curl_multi_info_read", lib.multi_info_read) &&
+              Bind(handle, "curl_multi_cleanup", lib.multi_cleanup) && Bind(handle, "curl_slist_append", lib.slist_append) &&
+              Bind(handle, "curl_slist_free_all", lib.slist_free_all) && Bind(handle, "curl_url", lib.url) &&
+              Bind(handle, "curl_url_set", lib.url_set) && Bind(handle, "curl_url_get", lib.url_get) &&
+              Bind(handle, "curl_url_cleanup", lib.url_cleanup) && Bind(handle, "curl_free", lib.free);
     if (!ok || lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         if (ok) Log::Error("HTTP: libcurl does not start; every request will fail");
         return nullptr;  // kept open: a half-bound library is not unloaded under anyone

@@ -204,8 +204,8 @@ std::map<std::string, Made> Sheet() {
     }
     const int height = y + shelf;
     const bool paint = !qe::LaunchOptions::current().noRender;
-    auto painter = [cells, width, height, paint] {
-        qe::Bitmap img(width, height);
+    auto painter = [cells, w = width, h = height, paint] {
+        qe::Bitmap img(w, h);
         for (const Cell& c : cells) {
             int s = c.spec.size;
             Paint(img, c.x, c.y, s, c.spec.shape);
