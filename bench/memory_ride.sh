@@ -7,7 +7,8 @@
 # shader cache empty (a player's first launch) and warm (every later launch,
 # filled by one unmeasured run before). With --heap the warm drawn ride runs
 # again under heaptrack, which prints the heap's share of the memory and its
-# largest users.
+# largest users. A third warm drawn ride is sampled every 50 ms to tell the
+# loading peak, the ride itself and its end (picture, screenshot) apart.
 #
 #   bench/memory_ride.sh [--heap] [level] [seconds]
 # The tool is build/release/quarrix-tool unless QX_TOOL names another.
@@ -49,6 +50,26 @@ else
     echo "memory_ride: the floor program does not build:" >&2; cat "$tmp/cc" >&2
 fi
 
+phases() {  # RSS of the command sampled every 50 ms: loading, steady ride, end
+    "$@" >/dev/null 2>"$tmp/err" &
+    pid=$!
+    : > "$tmp/samples"
+    while kill -0 "$pid" 2>/dev/null; do
+        awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" >> "$tmp/samples" 2>/dev/null || true
+        sleep 0.05
+    done
+    wait "$pid" || { cat "$tmp/err" >&2; exit 1; }
+    # 20 samples a second: the first second is loading, the last half second
+    # the end of the ride (its picture and the saved screenshot).
+    awk '{ v[NR] = $1 / 1024 }
+        END {
+            for (i = 1; i <= NR; i++) { if (i <= 20 && v[i] > load) load = v[i]
+                                        if (i > 20 && i <= NR - 10 && v[i] > ride) ride = v[i]
+                                        if (i > NR - 10 && v[i] > end) end = v[i] }
+            printf "loading (first second) %.1f MB, riding %.1f MB, end of the ride %.1f MB", load, ride, end
+        }' "$tmp/samples"
+}
+
 drawn_cold=$(cold $ride)
 drawn_warm=$(warm $ride)
 plain=$(peak "$tool" run --level "$level" --autopilot --seconds "$seconds")
@@ -56,6 +77,9 @@ echo "peak RSS riding $level (${seconds} s at most):"
 echo "  drawn (llvmpipe, 1280x720) and mixed, shader cache empty: $drawn_cold MB"
 echo "  drawn (llvmpipe, 1280x720) and mixed, shader cache warm:  $drawn_warm MB"
 echo "  --no-render (tool run):                                   $plain MB"
+dir=$(mktemp -d "$tmp/phase-cache.XXXXXX")
+MESA_SHADER_CACHE_DIR=$dir $ride >/dev/null 2>&1 || true
+echo "  drawn, shader cache warm, by phase (sampled): $(MESA_SHADER_CACHE_DIR=$dir phases $ride)"
 if [ -n "$floor" ]; then
     echo "  floor (window, one shader, one quad), shader cache empty: $(cold $floor) MB"
     echo "  floor (window, one shader, one quad), shader cache warm:  $(warm $floor) MB"

@@ -40,11 +40,13 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 add_library(qx_deps INTERFACE)
-target_include_directories(qx_deps SYSTEM INTERFACE /usr/include/stb ${OPENAL_INCLUDE_DIR})
+# libcurl is opened at run time, with the first request (engine/net/CurlLibrary):
+# only its headers are used here.
+target_include_directories(qx_deps SYSTEM INTERFACE /usr/include/stb ${OPENAL_INCLUDE_DIR} ${CURL_INCLUDE_DIRS})
 target_link_libraries(qx_deps INTERFACE
   SDL2::SDL2 box2d::box2d glm::glm nlohmann_json::nlohmann_json
   Freetype::Freetype PkgConfig::HARFBUZZ ${OPENAL_LIBRARY} PkgConfig::SNDFILE
-  PkgConfig::GLES PkgConfig::EGL CURL::libcurl PNG::PNG OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  PkgConfig::GLES PkgConfig::EGL ${CMAKE_DL_LIBS} PNG::PNG OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(qx_deps INTERFACE GLM_FORCE_SILENT_WARNINGS GLM_ENABLE_EXPERIMENTAL)
 
 if(QX_SANITIZE)

@@ -4,11 +4,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/net/CurlLibrary.h"
 
 namespace qe {
 
@@ -20,17 +20,14 @@ struct HttpSystem::Transfer {
     bool tooLarge = false;
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        // A transfer exists only once the library is open.
+        const CurlLibrary* curl = CurlLibrary::Get();
+        if (easy) curl->easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
     }
 };
 
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The request's certificate handler stands in for OpenSSL's chain check.
 int CheckCertificate(X509_STORE_CTX* store, void* arg) {
@@ -65,19 +62,18 @@ size_t HttpSystem::WriteBody(char* data, size_t size, size_t count, void* user) 
     return n;
 }
 
-HttpSystem::HttpSystem() {
-    GlobalInit();
-    multi_ = curl_multi_init();
-    if (!multi_) Log::Error("HTTP: curl_multi_init failed; every request will fail");
-}
+// The library is opened with the first request, not here: most runs send none.
+HttpSystem::HttpSystem() = default;
 
 HttpSystem::~HttpSystem() {
+    if (!multi_) return;
+    const CurlLibrary* curl = CurlLibrary::Get();
     for (auto& [easy, t] : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
+        curl->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy));
         t->request->Finish("aborted");
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void HttpSystem::Send(const std::shared_ptr<HttpRequest>& request) {
@@ -85,56 +81,62 @@ void HttpSystem::Send(const std::shared_ptr<HttpRequest>& request) {
     request->status = 0;
     request->response.clear();
     request->error.clear();
+    const CurlLibrary* curl = CurlLibrary::Get();
+    if (curl && !multi_ && !multiFailed_) {
+        multi_ = curl->multi_init();
+        multiFailed_ = !multi_;
+        if (!multi_) Log::Error("HTTP: curl_multi_init failed; every request will fail");
+    }
     if (!multi_) {
         request->Finish("no HTTP client");
         return;
     }
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    t->easy = curl_easy_init();
+    t->easy = curl->easy_init();
     if (!t->easy) {
         request->Finish("curl_easy_init failed");
         return;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeoutSeconds * 1000));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->connectTimeoutSeconds * 1000));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(e, CURLOPT_URL, request->url.c_str());
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request->timeoutSeconds * 1000));
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request->connectTimeoutSeconds * 1000));
+    curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (request->certificateHandler) {
         // The handler checks the host name itself, against the certificate's common name.
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &SetupTls);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, request.get());
+        curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl->easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &SetupTls);
+        curl->easy_setopt(e, CURLOPT_SSL_CTX_DATA, request.get());
         // A session resumed from an earlier handshake would skip the handler.
-        curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        curl->easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     }
     if (request->method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
-        if (request->method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request->method.c_str());
+        if (request->method != "POST") curl->easy_setopt(e, CURLOPT_CUSTOMREQUEST, request->method.c_str());
         t->body = request->body;
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        curl->easy_setopt(e, CURLOPT_POST, 1L);
+        curl->easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+        curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
     }
     // No "Expect: 100-continue" round trip for larger bodies.
-    t->headers = curl_slist_append(t->headers, "Expect:");
+    t->headers = curl->slist_append(t->headers, "Expect:");
     for (const auto& [name, value] : request->headers) {
         std::string line = name + ": " + value;
         if (line.find_first_of("\r\n") != std::string::npos) {
             request->Finish("header " + name + " holds a line break");
             return;
         }
-        t->headers = curl_slist_append(t->headers, line.c_str());
+        t->headers = curl->slist_append(t->headers, line.c_str());
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpSystem::WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+    curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpSystem::WriteBody);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    if (curl->multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
         request->Finish("curl_multi_add_handle failed");
         return;
     }
@@ -142,9 +144,11 @@ void HttpSystem::Send(const std::shared_ptr<HttpRequest>& request) {
 }
 
 void HttpSystem::Abort(const std::shared_ptr<HttpRequest>& request) {
+    if (!multi_) return;
+    const CurlLibrary* curl = CurlLibrary::Get();
     for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
         if (it->second->request != request) continue;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(it->first));
+        curl->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(it->first));
         request->Finish("aborted");
         transfers_.erase(it);
         return;
@@ -153,15 +157,16 @@ void HttpSystem::Abort(const std::shared_ptr<HttpRequest>& request) {
 
 void HttpSystem::Poll(int waitMs) {
     if (!multi_ || transfers_.empty()) return;
+    const CurlLibrary* curl = CurlLibrary::Get();
     auto* m = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(m, &running);
+    curl->multi_perform(m, &running);
     if (waitMs > 0 && running > 0) {
-        curl_multi_poll(m, nullptr, 0, waitMs, nullptr);
-        curl_multi_perform(m, &running);
+        curl->multi_poll(m, nullptr, 0, waitMs, nullptr);
+        curl->multi_perform(m, &running);
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &queued)) {
+    while (CURLMsg* msg = curl->multi_info_read(m, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         CURLcode code = msg->data.result;
@@ -169,17 +174,17 @@ void HttpSystem::Poll(int waitMs) {
         if (it == transfers_.end()) continue;
         std::unique_ptr<Transfer> t = std::move(it->second);
         transfers_.erase(it);
-        curl_multi_remove_handle(m, e);
+        curl->multi_remove_handle(m, e);
         auto& request = *t->request;
         if (code == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+            curl->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
             request.status = status;
             request.Finish({});
         } else if (t->tooLarge) {
             request.Finish("answer larger than " + std::to_string(request.maxResponseBytes) + " bytes");
         } else {
-            request.Finish(curl_easy_strerror(code));
+            request.Finish(curl->easy_strerror(code));
         }
     }
 }

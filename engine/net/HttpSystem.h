@@ -34,7 +34,8 @@ public:
 private:
     struct Transfer;
     static size_t WriteBody(char* data, size_t size, size_t count, void* user);
-    void* multi_ = nullptr;  // CURLM*
+    void* multi_ = nullptr;  // CURLM*, made with the first request
+    bool multiFailed_ = false;
     std::map<void*, std::unique_ptr<Transfer>> transfers_;  // keyed by CURL*
 };
 

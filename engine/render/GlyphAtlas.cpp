@@ -1,5 +1,7 @@
 #include "engine/render/GlyphAtlas.h"
 
+#include <algorithm>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -7,9 +9,9 @@
 
 namespace qe {
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size) {
+GlyphAtlas::GlyphAtlas(int size, int first) : size_(std::clamp(first, 1, std::max(size, 1))), maxSize_(std::max(size, 1)) {
     // Coverage only, one byte a texel, kept on the GPU alone.
-    texture_ = Texture::AlphaMask(size, size, "GlyphAtlas");
+    texture_ = Texture::AlphaMask(size_, size_, "GlyphAtlas");
     // Glyphs are drawn at the size they were rasterised, on whole pixels: one
     // texel per pixel, so the cheaper nearest sampling loses nothing.
     texture_->filterMode = FilterMode::Point;
@@ -33,7 +35,13 @@ void GlyphAtlas::Reset() {
 
 void GlyphAtlas::BeginFrame() {
     // A new GL context starts the texture empty: the glyphs are written again.
-    if (full_ || texture_->lostOnGpu()) Reset();
+    if (full_ && size_ < maxSize_) {
+        size_ = std::min(size_ * 2, maxSize_);
+        texture_->ResizeMask(size_, size_);
+        Reset();
+    } else if (full_ || texture_->lostOnGpu()) {
+        Reset();
+    }
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::Get(Font& font, int fontIndex, uint32_t glyphIndex) {

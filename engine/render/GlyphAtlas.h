@@ -22,14 +22,17 @@ public:
         glm::vec2 size{0};    // pixels
         bool valid = false;
     };
-    explicit GlyphAtlas(int size = 1024);
+    // Starts at `first` texels a side (at most `size`) and doubles, up to
+    // `size`, on the frame after it filled; only at full size is a full atlas
+    // emptied instead. Most screens need far fewer glyphs than the largest.
+    explicit GlyphAtlas(int size = 1024, int first = 512);
     int size() const { return size_; }
 
     // The glyph at the font's current pixel size, rasterising it if needed. When
     // the atlas is full the glyph comes back invalid (not drawn) for the rest of
     // the frame.
     const Glyph& Get(Font& font, int fontIndex, uint32_t glyphIndex);
-    // Empties a full atlas; the glyphs in use are rasterised again on demand.
+    // Grows or empties a full atlas; the glyphs in use are rasterised again on demand.
     void BeginFrame();
     bool full() const { return full_; }
     glm::vec2 whiteUv() const { return whiteUv_; }
@@ -40,6 +43,7 @@ public:
 private:
     void Reset();
     int size_;
+    int maxSize_;
     std::shared_ptr<Texture> texture_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     int penX_ = 0, penY_ = 0, rowHeight_ = 0;

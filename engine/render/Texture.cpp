@@ -82,11 +82,24 @@ std::shared_ptr<Texture> Texture::AlphaMask(int width, int height, std::string n
     return t;
 }
 
+void Texture::RepaintWith(std::function<Bitmap()> paint) {
+    if (mask_ || external_ || !paint) return;
+    paint_ = std::move(paint);
+    reloadable_ = true;
+    externalW_ = image_.width();
+    externalH_ = image_.height();
+}
+
 Bitmap& Texture::image() {
     if (released_ && image_.empty()) {
-        // A content picture's pixels come from its file (again, after an upload let them go).
-        std::string err = "file missing";
-        if (auto file = ContentStore::File(name_)) {
+        // A content picture's pixels come from its file (again, after an upload
+        // let them go); a painted one's from its painter.
+        std::string err = paint_ ? "painted empty" : "file missing";
+        if (paint_) {
+            Bitmap img = paint_();
+            if (img.width() == externalW_ && img.height() == externalH_) image_ = std::move(img);
+            else if (!img.empty()) err = "its size changed";
+        } else if (auto file = ContentStore::File(name_)) {
             if (auto img = Bitmap::LoadFile(*file, &err)) {
                 if (img->width() == externalW_ && img->height() == externalH_) image_ = std::move(*img);
                 else err = "its size changed";
@@ -104,6 +117,13 @@ void Texture::ClearMask() {
     if (!mask_) return;
     maskWrites_.clear();
     dirty_ = true;
+}
+
+void Texture::ResizeMask(int width, int height) {
+    if (!mask_) return;
+    externalW_ = std::max(width, 1);
+    externalH_ = std::max(height, 1);
+    ClearMask();
 }
 
 void Texture::WriteMask(int x, int y, int w, int h, const uint8_t* values, int pitch) {
@@ -234,7 +254,7 @@ unsigned Texture::Bind() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width(), img.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.pixels().data());
         if (reloadable_) {
-            // The file is the copy: nothing keeps these pixels on the CPU.
+            // The file (or the painter) is the copy: nothing keeps these pixels on the CPU.
             externalW_ = img.width();
             externalH_ = img.height();
             released_ = true;

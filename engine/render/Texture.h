@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,9 @@ enum class WrapMode { Clamp, Repeat };
 
 // A picture the renderer can sample. Keeps its pixels on the CPU and uploads
 // them when first drawn with a GL context (and again after Apply()). A content
-// picture lets its CPU copy go once uploaded and reads its file again when a
-// new GL context needs it. An alpha mask lives on the GPU only.
+// picture (or one painted by code that can paint it again) lets its CPU copy
+// go once uploaded and reads its file again when a new GL context needs it.
+// An alpha mask lives on the GPU only.
 class Texture {
 public:
     explicit Texture(Bitmap image, std::string name = {});
@@ -46,11 +48,18 @@ public:
     // rectangle of values with rows from the top down, `pitch` bytes apart.
     // Written rectangles wait on the CPU only until the next bind uploads them.
     void ClearMask();
+    // Alpha masks: a new size, all 0 (at the next bind).
+    void ResizeMask(int width, int height);
     void WriteMask(int x, int y, int w, int h, const uint8_t* values, int pitch);
     // The pixels are held on the CPU right now.
     bool hasCpuCopy() const { return !image_.empty() || !maskWrites_.empty(); }
     // The GPU copy was made by a GL context that is gone: what was written is lost.
     bool lostOnGpu() const;
+    // Pixels that `paint` makes again on demand (a picture drawn by code):
+    // like a content picture, the CPU copy goes once uploaded and is painted
+    // anew when asked for or when a new GL context needs it. For pictures
+    // nobody changes after they are made.
+    void RepaintWith(std::function<Bitmap()> paint);
     // Marks the pixels changed so the next draw uploads them.
     void Apply() { dirty_ = true; }
     // Marks only image rows [top, bottom) changed: the next draw uploads just those.
@@ -81,7 +90,8 @@ private:
         std::vector<uint8_t> values;
     };
     std::vector<MaskWrite> maskWrites_;
-    bool reloadable_ = false; // a content picture: its file can give the pixels again
+    bool reloadable_ = false; // a content picture: its file (or paint_) can give the pixels again
+    std::function<Bitmap()> paint_;
     void UploadMask();
     void ApplySampling();
     FilterMode uploadedFilter_ = FilterMode::Bilinear;

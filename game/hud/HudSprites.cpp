@@ -203,19 +203,25 @@ std::map<std::string, Made> Sheet() {
         cells.push_back(std::move(c));
     }
     const int height = y + shelf;
-    qe::Bitmap img(width, height);
     const bool paint = !qe::LaunchOptions::current().noRender;
-    for (const Cell& c : cells) {
-        int s = c.spec.size;
-        Paint(img, c.x, c.y, s, c.spec.shape);
-        if (!paint) continue;
-        for (int yy = -kPad; yy < s + kPad; ++yy)
-            for (int xx = -kPad; xx < s + kPad; ++xx)
-                if (xx < 0 || yy < 0 || xx >= s || yy >= s)
-                    img.SetPixel(c.x + xx, c.y + yy, img.GetPixel(c.x + std::clamp(xx, 0, s - 1), c.y + std::clamp(yy, 0, s - 1)));
-    }
-    const qe::Bitmap sheet = img;
-    auto texture = std::make_shared<qe::Texture>(std::move(img), "hud-shapes");
+    auto painter = [cells, w = width, h = height, paint] {
+        qe::Bitmap img(w, h);
+        for (const Cell& c : cells) {
+            int s = c.spec.size;
+            Paint(img, c.x, c.y, s, c.spec.shape);
+            if (!paint) continue;
+            for (int yy = -kPad; yy < s + kPad; ++yy)
+                for (int xx = -kPad; xx < s + kPad; ++xx)
+                    if (xx < 0 || yy < 0 || xx >= s || yy >= s)
+                        img.SetPixel(c.x + xx, c.y + yy,
+                                     img.GetPixel(c.x + std::clamp(xx, 0, s - 1), c.y + std::clamp(yy, 0, s - 1)));
+        }
+        return img;
+    };
+    auto texture = std::make_shared<qe::Texture>(painter(), "hud-shapes");
+    // Painted again when needed, so the sheet's pixels leave the CPU once uploaded.
+    texture->RepaintWith(painter);
+    const qe::Bitmap& sheet = texture->image();
     std::map<std::string, Made> out;
     const auto W = static_cast<float>(width), H = static_cast<float>(height);
     for (const Cell& c : cells) {

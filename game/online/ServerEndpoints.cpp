@@ -1,6 +1,6 @@
 #include "game/online/ServerEndpoints.h"
 
-#include <curl/curl.h>
+#include "engine/net/CurlLibrary.h"
 
 #include <cstdlib>
 #include <memory>
@@ -14,13 +14,15 @@ struct Parsed {
 };
 
 std::optional<Parsed> Parse(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
-    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    const qe::CurlLibrary* curl = qe::CurlLibrary::Get();
+    if (!curl) return std::nullopt;
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl->url(), curl->url_cleanup);
+    if (!u || curl->url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
     auto part = [&](CURLUPart which) -> std::string {
         char* out = nullptr;
-        if (curl_url_get(u.get(), which, &out, 0) != CURLUE_OK || !out) return {};
+        if (curl->url_get(u.get(), which, &out, 0) != CURLUE_OK || !out) return {};
         std::string s(out);
-        curl_free(out);
+        curl->free(out);
         return s;
     };
     Parsed p{part(CURLUPART_SCHEME), part(CURLUPART_HOST), part(CURLUPART_PORT)};

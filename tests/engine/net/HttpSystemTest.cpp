@@ -1,4 +1,5 @@
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/HttpSystem.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -39,6 +41,33 @@ public:
     }
     std::string seenHeader;
 };
+
+bool CurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+}
+
+// A run that sends nothing never maps the HTTP library and its TLS stacks;
+// the first request opens it and is answered as usual.
+TEST(HttpSystemTest, TheHttpLibraryIsOpenedByTheFirstRequestOnly) {
+    if (qe::CurlLibrary::loaded()) GTEST_SKIP() << "an earlier test in this process opened it";
+    LoopbackServer server;
+    {
+        qe::HttpSystem idle;
+        idle.Poll(0);
+    }
+    EXPECT_FALSE(CurlMapped());
+    qe::HttpSystem http;
+    auto get = std::make_shared<qe::HttpRequest>("GET", server.url("/hello"));
+    http.Send(get);
+    RunUntilDone(http, *get);
+    EXPECT_TRUE(CurlMapped());
+    EXPECT_EQ(get->status, 200);
+    EXPECT_EQ(get->text(), "hello");
+}
 
 TEST(HttpSystemTest, AnswersReachTheRequestWithTheirStatus) {
     LoopbackServer server;

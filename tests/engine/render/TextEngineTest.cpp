@@ -164,4 +164,33 @@ TEST_F(TextEngineTest, FullAtlasKeepsThisFramesGlyphsAndEmptiesOnTheNextFrame) {
     EXPECT_TRUE(atlas.Get(*font, 0, g - 1).valid);
 }
 
+// A small atlas doubles on the frame after it fills, holding what it could
+// not; only at its largest is a full atlas emptied instead.
+TEST_F(TextEngineTest, FullAtlasGrowsToItsLargestSizeBeforeEmptying) {
+    qe::Font* font = text_.font(text_.FontIndex("DejaVuSans"));
+    ASSERT_NE(font, nullptr);
+    font->SetPixelSize(40);
+    qe::GlyphAtlas atlas(256, 128);
+    EXPECT_EQ(atlas.size(), 128);
+    auto fill = [&] {
+        int n = 0;
+        for (uint32_t g = 36; !atlas.full() && g < 400; ++g, ++n) atlas.Get(*font, 0, g);
+        return n;
+    };
+    int small = fill();
+    ASSERT_TRUE(atlas.full());
+    atlas.BeginFrame();
+    EXPECT_EQ(atlas.size(), 256);
+    EXPECT_FALSE(atlas.full());
+    const auto& glyph = atlas.Get(*font, 0, 36);
+    ASSERT_TRUE(glyph.valid);
+    EXPECT_NEAR((glyph.uvMax.x - glyph.uvMin.x) * 256.0f, glyph.size.x, 1e-3f);  // texels of the new size
+    int large = fill();
+    ASSERT_TRUE(atlas.full());
+    EXPECT_GT(large, 2 * small);
+    atlas.BeginFrame();
+    EXPECT_EQ(atlas.size(), 256);
+    EXPECT_FALSE(atlas.full());
+}
+
 }  // namespace

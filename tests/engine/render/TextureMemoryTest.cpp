@@ -37,6 +37,25 @@ TEST_F(TextureMemoryTest, ContentPictureLetsItsCpuCopyGoAfterUpload) {
     go->GetComponent<qe::SpriteRenderer>()->sprite = qe::Sprite::Create(made, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f);
     DrawFrame();
     EXPECT_TRUE(made->hasCpuCopy());
+    // Unless code can paint it again: then it goes too, and comes back painted
+    // (or in the fallback colour when the painter no longer paints that size).
+    for (int side : {4, 8}) {
+        int paints = 0;
+        auto painted = std::make_shared<qe::Texture>(qe::Bitmap(4, 4, {0, 0, 255, 255}));
+        painted->filterMode = qe::FilterMode::Point;
+        painted->RepaintWith([&paints, side] {
+            ++paints;
+            return qe::Bitmap(side, side, {0, 0, 255, 255});
+        });
+        go->GetComponent<qe::SpriteRenderer>()->sprite = qe::Sprite::Create(painted, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f);
+        frame = DrawFrame();
+        EXPECT_FALSE(painted->hasCpuCopy());
+        EXPECT_EQ(paints, 0);
+        EXPECT_TRUE(qxtest::Near(At(frame, static_cast<int>(centre.x), static_cast<int>(centre.y)), {0, 0, 255, 255}));
+        EXPECT_EQ(painted->image().width(), 4);
+        EXPECT_EQ(painted->image().GetPixel(1, 1), side == 4 ? glm::u8vec4(0, 0, 255, 255) : glm::u8vec4(255, 0, 255, 255));
+        EXPECT_EQ(paints, 1);
+    }
 }
 
 // An alpha mask samples as white with its one channel as alpha; its written
