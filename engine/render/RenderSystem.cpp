@@ -214,6 +214,12 @@ void RenderSystem::Render() {
         return;
     }
     stats_ = {};
+    // The last frame, flushed to the driver when it was drawn, is shown now:
+    // its pixels were filled in while this frame's input, physics and scripts ran.
+    if (presentPending_) {
+        presentPending_ = false;
+        window_.Swap();
+    }
     // Before any camera: world text takes its glyphs from the atlas too.
     text_.atlas().BeginFrame();
     int vs = LaunchOptions::current().fps >= 0 ? 0 : QualitySettings::vSyncCount();
@@ -258,7 +264,16 @@ void RenderSystem::Render() {
         for (size_t i = 3; i < img.pixels().size(); i += 4) img.pixels()[i] = 255;  // the screen is opaque
         lastFrame_ = std::move(img);
     }
-    window_.Swap();
+    // Frames run back to back (no cap to sleep to, or headless): the frame is
+    // handed to the driver's rasterising threads now and shown at the start of
+    // the next one. A paced loop shows it at once, as it sleeps afterwards.
+    const LaunchOptions& o = LaunchOptions::current();
+    if (o.fps == 0 || o.headless) {
+        glFlush();
+        presentPending_ = true;
+    } else {
+        window_.Swap();
+    }
 }
 
 void RenderSystem::RenderCamera(Camera& cam) {

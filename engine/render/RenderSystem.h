@@ -115,6 +115,7 @@ private:
     OverlayBatcher overlay_;
     std::vector<ClipRect> overlayClips_;
     int vsync_ = -1;
+    bool presentPending_ = false;  // the last frame is drawn and flushed but not yet shown
     bool capture_ = false;
     int captureFrame_ = -1;
     Bitmap lastFrame_;
