@@ -2,14 +2,17 @@
  * RGBA8 with 24-bit depth and 8-bit stencil, double-buffered), compiles one
  * shader, draws one textured quad per frame for a number of frames and exits.
  * Its peak RSS is the window system, the GL driver and the C runtime alone.
+ * With "clear" it only clears and presents: the least a frame can cost.
  *
- *   floor [width height frames]     (1280 720 300 by default)
- * Built and measured by bench/memory_ride.sh.
+ *   floor [width height frames [quad|clear]]     (1280 720 300 quad by default)
+ * Built and measured by bench/memory_ride.sh (memory) and bench/frame_floor/run
+ * (frame time).
  */
 #include <SDL.h>
 #include <GLES3/gl3.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static const char* vs =
     "#version 300 es\n"
@@ -40,6 +43,7 @@ static GLuint stage(GLenum type, const char* text) {
 int main(int argc, char** argv) {
     int w = argc > 2 ? atoi(argv[1]) : 1280, h = argc > 2 ? atoi(argv[2]) : 720;
     int frames = argc > 3 ? atoi(argv[3]) : 300;
+    int drawQuad = argc > 4 ? strcmp(argv[4], "clear") != 0 : 1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
@@ -60,6 +64,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_GL_SetSwapInterval(0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int offscreen = driver && strcmp(driver, "offscreen") == 0;
     GLuint prog = glCreateProgram();
     glAttachShader(prog, stage(GL_VERTEX_SHADER, vs));
     glAttachShader(prog, stage(GL_FRAGMENT_SHADER, fs));
@@ -95,8 +102,8 @@ int main(int argc, char** argv) {
         }
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glFinish(); /* as the game does on an offscreen surface, whose swap does not flush */
+        if (drawQuad) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        if (offscreen) glFinish(); /* as the game does: an offscreen surface's swap does not flush */
         SDL_GL_SwapWindow(win);
     }
     unsigned char centre[4] = {0};
