@@ -38,22 +38,20 @@ void RendererIndex::Watch(Renderer* r) {
 
 void RendererIndex::Unwatch(Renderer* r) {
     r->watched_ = false;
-    Unfile(r);
-    if (r->queued_) {
-        std::erase(dirty_, r);
-        r->queued_ = false;
-    }
-    std::erase(seen_, r);
+    Remove(r);
+}
+
+bool RendererIndex::InAnyView(const Renderer* r, const std::vector<View>& views) {
+    if (!r->hasBounds_) return false;
+    uint32_t bit = 1u << (r->gameObject()->layer() & 31);
+    for (auto& v : views)
+        if ((v.mask & bit) && v.frustum.Intersects(r->boundsMin_, r->boundsMax_)) return true;
+    return false;
 }
 
 void RendererIndex::Settle(Renderer* r) {
     File(r);
-    bool seen = false;
-    if (r->hasBounds_ && r->isActiveAndEnabled()) {
-        uint32_t bit = 1u << (r->gameObject()->layer() & 31);
-        for (auto& v : lastViews_)
-            if ((v.mask & bit) && v.frustum.Intersects(r->boundsMin_, r->boundsMax_)) { seen = true; break; }
-    }
+    bool seen = r->isActiveAndEnabled() && InAnyView(r, lastViews_);
     if (seen == r->visible_) return;
     r->visible_ = seen;
     if (seen) seen_.push_back(r);

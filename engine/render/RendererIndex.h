@@ -37,6 +37,9 @@ public:
     void Remove(Renderer* r);
     // The renderer's bounds may have changed.
     void MarkDirty(Renderer* r);
+    // Whether any of `views` (its culling mask taking the renderer's layer)
+    // holds the renderer's bounds as last worked out.
+    static bool InAnyView(const Renderer* r, const std::vector<View>& views);
     // Starts following `r` (registered) from now on.
     void Watch(Renderer* r);
     // Brings the bounds of moved and changed renderers up to date.

@@ -43,13 +43,7 @@ void VisibilitySystem::UpdateVisibility() {
     changes_.clear();
     for (Renderer* r : candidates_) {
         if (!r->isActiveAndEnabled()) continue;
-        bool seen = false;
-        if (r->hasBounds_) {
-            uint32_t bit = 1u << (r->gameObject()->layer() & 31);
-            for (auto& v : views_)
-                if ((v.mask & bit) && v.frustum.Intersects(r->boundsMin_, r->boundsMax_)) { seen = true; break; }
-        }
-        if (seen != r->visible_) changes_.push_back(r);
+        if (RendererIndex::InAnyView(r, views_) != r->visible_) changes_.push_back(r);
     }
     // In the order the renderers were enabled.
     std::sort(changes_.begin(), changes_.end(),
